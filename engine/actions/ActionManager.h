@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Action;
+class Node;
+
+// Runs the actions of every node. Targets and actions are retained while an
+// action runs; actions may add or remove actions during a step.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, Node* target) const;
+    unsigned numberOfRunningActionsInTarget(Node* target) const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+
+private:
+    struct Entry;
+    void removeAt(Node* target, Action* action);
+
+    std::map<Node*, std::unique_ptr<Entry>> targets_;
+    std::vector<Node*> order_;  // targets in the order they got their first action
+};
+
+}  // namespace eng

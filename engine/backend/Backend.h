@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+// What the scene graph asks a backend to draw, in painter's order. Coordinates
+// are design points (origin bottom-left, y up); `transform` maps the command's
+// local box (0,0)-(size) to design space.
+struct DrawCommand {
+    enum class Kind { Picture, Rectangle, Text, PushClip, PopClip };
+    Kind kind = Kind::Picture;
+    AffineTransform transform;
+    Size size;
+    Color3B color = Color3B::white();
+    uint8_t opacity = 255;
+
+    // Picture: the file and the part of it shown (pixels, origin top-left).
+    std::string picture;
+    Rect sourceRect;
+    bool flipX = false;
+    bool flipY = false;
+    bool grey = false;  // drawn through the grey shader
+
+    // Text: lines already wrapped, with the label's font and alignment.
+    std::vector<std::string> lines;
+    std::string fontName;
+    float fontSize = 0;
+    float lineHeight = 0;
+    int horizontalAlignment = 0;  // 0 left, 1 centre, 2 right
+
+    // PushClip: the clip rectangle in design space, already intersected with
+    // the enclosing one. PopClip: the enclosing clip that applies again, if any.
+    Rect clip;
+    bool clipActive = false;
+};
+
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+enum class VerticalTextAlignment { Top = 0, Center = 1, Bottom = 2 };
+
+struct TextLayout {
+    std::vector<std::string> lines;
+    std::vector<float> lineWidths;
+    float lineHeight = 0;
+    Size size;  // widest line x lines * lineHeight
+};
+
+// One input event from a window or a test, in design coordinates.
+struct InputEvent {
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, BackKey, MenuKey,
+                      Acceleration, Text, DeleteBackward, Return };
+    Kind kind = Kind::TouchBegan;
+    int touchId = 0;
+    Point location;
+    float ax = 0, ay = 0, az = 0;
+    std::string text;
+};
+
+// The contract between the engine and a platform backend: time and input come
+// in, draw commands, text metrics, picture sizes and message boxes go out.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+
+    // Window size in pixels (the design space is mapped onto it).
+    virtual Size frameSize() const = 0;
+    // Appends the input that arrived since the last call.
+    virtual void pollInput(std::vector<InputEvent>& out) = 0;
+    // Lays out `text` in `fontName` at `fontSize`; a positive wrapWidth wraps.
+    virtual TextLayout layoutText(const std::string& text, const std::string& fontName,
+                                  float fontSize, float wrapWidth) = 0;
+    // Pixel size of a picture file; false when it is missing or unreadable.
+    virtual bool pictureSize(const std::string& fullPath, Size& out) = 0;
+    virtual void render(const std::vector<DrawCommand>& commands) = 0;
+    virtual void showMessageBox(const std::string& message, const std::string& title) = 0;
+    // Whether the user closed the window (the director then ends).
+    virtual bool quitRequested() const { return false; }
+};
+
+}  // namespace eng

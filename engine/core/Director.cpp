@@ -1,0 +1,328 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/backend/null/NullBackend.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Accelerometer.h"
+#include "engine/core/KeypadDispatcher.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/platform/InputMethod.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
+#include "engine/scene/Transition.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director* instance = new Director();  // lives for the whole run
+    return instance;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      keypadDispatcher_(std::make_unique<KeypadDispatcher>()),
+      accelerometer_(std::make_unique<Accelerometer>()),
+      ownBackend_(std::make_unique<NullBackend>()) {}
+
+void Director::setBackend(Backend* backend) { backend_ = backend; }
+
+Backend* Director::getBackend() const { return backend_ ? backend_ : ownBackend_.get(); }
+
+// --- design space ---
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width > 0 && height > 0) {
+        designSize_ = Size(width, height);
+    }
+    policy_ = policy;
+}
+
+Size Director::getFrameSize() const {
+    Size frame = getBackend()->frameSize();
+    if (frame.width <= 0 || frame.height <= 0) {
+        return designSize_;
+    }
+    return frame;
+}
+
+float Director::getScaleX() const {
+    Size frame = getFrameSize();
+    float sx = frame.width / designSize_.width;
+    float sy = frame.height / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::ExactFit:
+            return sx;
+        case ResolutionPolicy::NoBorder:
+            return std::max(sx, sy);
+        case ResolutionPolicy::ShowAll:
+            return std::min(sx, sy);
+    }
+    return sx;
+}
+
+float Director::getScaleY() const {
+    if (policy_ == ResolutionPolicy::ExactFit) {
+        return getFrameSize().height / designSize_.height;
+    }
+    return getScaleX();
+}
+
+Point Director::getViewportOffset() const {
+    Size frame = getFrameSize();
+    return Point((frame.width - designSize_.width * getScaleX()) / 2,
+                 (frame.height - designSize_.height * getScaleY()) / 2);
+}
+
+Size Director::getVisibleSize() const {
+    if (policy_ != ResolutionPolicy::NoBorder) {
+        return designSize_;
+    }
+    Size frame = getFrameSize();
+    return Size(frame.width / getScaleX(), frame.height / getScaleY());
+}
+
+Point Director::getVisibleOrigin() const {
+    Size visible = getVisibleSize();
+    return Point((designSize_.width - visible.width) / 2,
+                 (designSize_.height - visible.height) / 2);
+}
+
+Point Director::convertFrameToDesign(const Point& pixel) const {
+    Size frame = getFrameSize();
+    Point offset = getViewportOffset();
+    float yUp = frame.height - pixel.y;
+    return Point((pixel.x - offset.x) / getScaleX(), (yUp - offset.y) / getScaleY());
+}
+
+// --- scenes ---
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    ended_ = false;
+    scene->retain();
+    sceneStack_.push_back(scene);
+    runningScene_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    safeRelease(nextScene_);
+    nextScene_ = scene;
+    pendingChange_ = SceneChange::Replace;
+    sendCleanupToScene_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    safeRelease(nextScene_);
+    nextScene_ = scene;
+    pendingChange_ = SceneChange::Push;
+    sendCleanupToScene_ = false;
+}
+
+void Director::popScene() {
+    if (sceneStack_.size() <= 1) {
+        end();
+        return;
+    }
+    Scene* below = sceneStack_[sceneStack_.size() - 2];
+    below->retain();
+    safeRelease(nextScene_);
+    nextScene_ = below;
+    pendingChange_ = SceneChange::Pop;
+    sendCleanupToScene_ = true;
+}
+
+void Director::exitScene(Scene* scene, bool cleanup) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    if (cleanup) {
+        scene->cleanup();
+    }
+}
+
+void Director::setNextScene() {
+    Scene* next = nextScene_;
+    SceneChange change = pendingChange_;
+    nextScene_ = nullptr;
+    pendingChange_ = SceneChange::None;
+    Scene* old = runningScene_;
+    bool oldIsTransition = dynamic_cast<TransitionScene*>(old) != nullptr;
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+
+    // A transition keeps the old scene on screen until it finishes, and the
+    // scene it brings in has already entered by then.
+    if (old && !nextIsTransition) {
+        exitScene(old, sendCleanupToScene_);
+    }
+    switch (change) {
+        case SceneChange::Replace:
+            sceneStack_.back() = next;  // takes over next's reference
+            runningScene_ = next;
+            old->release();
+            break;
+        case SceneChange::Push:
+            sceneStack_.push_back(next);
+            runningScene_ = next;
+            break;
+        case SceneChange::Pop:
+            sceneStack_.pop_back();
+            runningScene_ = sceneStack_.back();
+            next->release();  // the stack still holds it
+            old->release();
+            break;
+        case SceneChange::None:
+            return;
+    }
+    if (!oldIsTransition) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::end() {
+    ended_ = true;
+    safeRelease(nextScene_);
+    pendingChange_ = SceneChange::None;
+    while (!sceneStack_.empty()) {
+        Scene* scene = sceneStack_.back();
+        sceneStack_.pop_back();
+        if (scene == runningScene_) {
+            exitScene(scene, true);
+        } else {
+            scene->cleanup();
+        }
+        scene->release();
+    }
+    runningScene_ = nullptr;
+}
+
+// --- the frame ---
+
+void Director::deliverInput() {
+    std::vector<InputEvent> events;
+    getBackend()->pollInput(events);
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::TouchBegan:
+                touchDispatcher_->touchBegan(e.touchId, e.location);
+                break;
+            case InputEvent::Kind::TouchMoved:
+                touchDispatcher_->touchMoved(e.touchId, e.location);
+                break;
+            case InputEvent::Kind::TouchEnded:
+                touchDispatcher_->touchEnded(e.touchId, e.location);
+                break;
+            case InputEvent::Kind::TouchCancelled:
+                touchDispatcher_->touchCancelled(e.touchId, e.location);
+                break;
+            case InputEvent::Kind::BackKey:
+                keypadDispatcher_->dispatchBack();
+                break;
+            case InputEvent::Kind::MenuKey:
+                keypadDispatcher_->dispatchMenu();
+                break;
+            case InputEvent::Kind::Acceleration: {
+                Acceleration a;
+                a.x = e.ax;
+                a.y = e.ay;
+                a.z = e.az;
+                a.timestamp = totalFrames_ * animationInterval_;
+                accelerometer_->deliver(a);
+                break;
+            }
+            case InputEvent::Kind::Text:
+                IMEDispatcher::getInstance().dispatchInsertText(e.text);
+                break;
+            case InputEvent::Kind::DeleteBackward:
+                IMEDispatcher::getInstance().dispatchDeleteBackward();
+                break;
+            case InputEvent::Kind::Return:
+                IMEDispatcher::getInstance().dispatchReturn();
+                break;
+        }
+    }
+}
+
+void Director::drawScene() {
+    renderer_.clear();
+    if (runningScene_) {
+        runningScene_->visit(renderer_, AffineTransform::identity(), 1.0f);
+    }
+    getBackend()->render(renderer_.commands());
+}
+
+void Director::mainLoop(float dt) {
+    if (ended_ && !runningScene_) {
+        AutoreleasePool::getInstance().drain();
+        return;
+    }
+    deliverInput();
+    if (!paused_) {
+        scheduler_->update(dt);
+        actionManager_->update(dt * scheduler_->getTimeScale());
+    }
+    MainThreadQueue::getInstance().runPending();
+    if (nextScene_) {
+        setNextScene();
+    }
+    drawScene();
+    AutoreleasePool::getInstance().drain();
+    ++totalFrames_;
+}
+
+void Director::reset() {
+    end();
+    ended_ = false;
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    touchDispatcher_ = std::make_unique<TouchDispatcher>();
+    keypadDispatcher_->removeAllDelegates();
+    accelerometer_ = std::make_unique<Accelerometer>();
+    NotificationCenter::getInstance().removeAllObservers();
+    MainThreadQueue::getInstance().clear();
+    TextureCache::getInstance().removeAllTextures();
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    AutoreleasePool::getInstance().drain();
+    renderer_.clear();
+    backend_ = nullptr;
+    ownBackend_ = std::make_unique<NullBackend>();
+    designSize_ = Size(800, 480);
+    policy_ = ResolutionPolicy::ExactFit;
+    animationInterval_ = 1.0 / 60;
+    scheduler_->setTimeScale(1.0f);
+    paused_ = false;
+    totalFrames_ = 0;
+}
+
+}  // namespace eng

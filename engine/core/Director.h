@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Renderer.h"
+
+namespace eng {
+
+class Accelerometer;
+class ActionManager;
+class KeypadDispatcher;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+// How the design space is mapped onto the window.
+enum class ResolutionPolicy {
+    ExactFit,  // stretched to the window; the whole design space is visible
+    NoBorder,  // aspect kept, window filled; the overflow is cropped
+    ShowAll,   // aspect kept, all of it visible; bars where it does not fill
+};
+
+// Owns the running scene and the main loop. One frame: deliver input; run the
+// scheduler (timers, then actions); run main-thread tasks; perform a pending
+// scene change; draw; drain the autorelease pool.
+class Director {
+public:
+    static Director* getInstance();
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
+    Accelerometer* getAccelerometer() const { return accelerometer_.get(); }
+
+    // The backend is not owned. Without one, a private null backend is used.
+    void setBackend(Backend* backend);
+    Backend* getBackend() const;
+
+    // --- design space ---
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const;
+    Point getVisibleOrigin() const;
+    Size getFrameSize() const;
+    // A window pixel (origin top-left, y down) in design coordinates.
+    Point convertFrameToDesign(const Point& pixel) const;
+    // Scale from design points to window pixels, and the design origin's pixel offset.
+    float getScaleX() const;
+    float getScaleY() const;
+    Point getViewportOffset() const;
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // --- scenes ---
+    // Starts the first scene at once.
+    void runWithScene(Scene* scene);
+    // Takes effect in the scene step of the current frame (or of the next one
+    // when called outside a frame); the old scene exits and is cleaned up.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getNextScene() const { return nextScene_; }
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+
+    // Pausing freezes timers and actions; input, tasks and drawing go on.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // Ends the run: the running scene exits and the main loop stops.
+    void end();
+    bool isEnded() const { return ended_; }
+
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    unsigned getTotalFrames() const { return totalFrames_; }
+    // What the last frame drew.
+    const std::vector<DrawCommand>& lastFrameCommands() const { return renderer_.commands(); }
+
+    // Drops every scene, timer, action, handler, cache and pending task, and
+    // restores the defaults: each test starts from a fresh engine.
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+    void exitScene(Scene* scene, bool cleanup);
+    void deliverInput();
+    void drawScene();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+    std::unique_ptr<Accelerometer> accelerometer_;
+    std::unique_ptr<Backend> ownBackend_;
+    Backend* backend_ = nullptr;
+    Renderer renderer_;
+
+    Size designSize_{800, 480};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    double animationInterval_ = 1.0 / 60;
+
+    enum class SceneChange { None, Replace, Push, Pop };
+    Scene* runningScene_ = nullptr;   // sceneStack_.back(), or null
+    Scene* nextScene_ = nullptr;      // retained until the change is made
+    SceneChange pendingChange_ = SceneChange::None;
+    std::vector<Scene*> sceneStack_;  // retained
+    bool sendCleanupToScene_ = true;
+    bool paused_ = false;
+    bool ended_ = false;
+    unsigned totalFrames_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#include "engine/scene/Texture.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty()) {
+        return nullptr;
+    }
+    auto it = textures_.find(path);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    Size size;
+    if (!Director::getInstance()->getBackend()->pictureSize(path, size)) {
+        return nullptr;
+    }
+    Texture2D* texture = new Texture2D(path, size);
+    textures_[path] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    auto it = textures_.find(FileUtils::getInstance().fullPathForFilename(name));
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto it = textures_.find(FileUtils::getInstance().fullPathForFilename(name));
+    if (it != textures_.end()) {
+        it->second->release();
+        textures_.erase(it);
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [path, texture] : textures_) {
+        texture->release();
+    }
+    textures_.clear();
+}
+
+}  // namespace eng
