@@ -35,8 +35,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     put32(png, static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     png += body;
-    put32(png, static_cast<uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                           static_cast<uInt>(body.size()))));
 }
 
 uint32_t hashName(const std::string& s) {
@@ -49,7 +49,8 @@ uint32_t hashName(const std::string& s) {
 
 bool writePng(const fs::path& path, unsigned w, unsigned h, const std::string& name) {
     uint32_t hash = hashName(name);
-    unsigned char r = 64 + (hash & 0x7F), g = 64 + ((hash >> 8) & 0x7F), b = 64 + ((hash >> 16) & 0x7F);
+    unsigned char r = 64 + (hash & 0x7F), g = 64 + ((hash >> 8) & 0x7F),
+                  b = 64 + ((hash >> 16) & 0x7F);
     std::string raw;
     raw.reserve((w * 4 + 1) * h);
     for (unsigned y = 0; y < h; ++y) {
@@ -65,7 +66,8 @@ bool writePng(const fs::path& path, unsigned w, unsigned h, const std::string& n
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
-                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  6) != Z_OK) {
         return false;
     }
     packed.resize(packedSize);

@@ -15,6 +15,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->pause(); }
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->pause();
+}
 
-void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->resume(); }
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->resume();
+}

@@ -13,7 +13,9 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = std::max(duration, 0.0f);
@@ -28,15 +30,16 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    float t = duration_ <= 0 ? 1.0f
-                             : static_cast<float>(std::min(1.0, elapsed_ / duration_));
+    float t = duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, elapsed_ / duration_));
     if (isDone()) {
         t = 1.0f;
     }
     update(std::max(0.0f, t));
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kDoneEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kDoneEpsilon >= duration_;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

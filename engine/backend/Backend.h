@@ -51,8 +51,18 @@ struct TextLayout {
 
 // One input event from a window or a test, in design coordinates.
 struct InputEvent {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, BackKey, MenuKey,
-                      Acceleration, Text, DeleteBackward, Return };
+    enum class Kind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        BackKey,
+        MenuKey,
+        Acceleration,
+        Text,
+        DeleteBackward,
+        Return
+    };
     Kind kind = Kind::TouchBegan;
     int touchId = 0;
     Point location;

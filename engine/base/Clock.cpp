@@ -28,7 +28,9 @@ double Clock::now() {
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t Clock::nowMillis() { return static_cast<int64_t>(std::floor(now() * 1000.0)); }
+int64_t Clock::nowMillis() {
+    return static_cast<int64_t>(std::floor(now() * 1000.0));
+}
 
 void Clock::setSource(Source s) {
     std::lock_guard<std::mutex> lock(clockMutex());

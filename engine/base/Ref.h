@@ -67,5 +67,7 @@ T* createAutoreleased(Args&&... args) {
 }  // namespace eng
 
 // Declares `static T* create()` following the allocate / init / autorelease rule.
-#define ENGINE_CREATE_FUNC(T) \
-    static T* create() { return ::eng::createAutoreleased<T>(); }
+#define ENGINE_CREATE_FUNC(T)                  \
+    static T* create() {                       \
+        return ::eng::createAutoreleased<T>(); \
+    }

@@ -23,7 +23,9 @@ class Accelerometer {
 public:
     void addDelegate(AccelerometerDelegate* delegate);
     void removeDelegate(AccelerometerDelegate* delegate);
-    AccelerometerDelegate* current() const { return delegates_.empty() ? nullptr : delegates_.back(); }
+    AccelerometerDelegate* current() const {
+        return delegates_.empty() ? nullptr : delegates_.back();
+    }
     // Interval between readings on a real device; recorded only.
     void setInterval(double seconds) { interval_ = seconds; }
     double getInterval() const { return interval_; }

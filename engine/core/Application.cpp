@@ -12,7 +12,9 @@ namespace {
 Application* g_application = nullptr;
 }
 
-Application::Application() { g_application = this; }
+Application::Application() {
+    g_application = this;
+}
 
 Application::~Application() {
     if (g_application == this) {
@@ -20,7 +22,9 @@ Application::~Application() {
     }
 }
 
-Application* Application::getInstance() { return g_application; }
+Application* Application::getInstance() {
+    return g_application;
+}
 
 void Application::enterBackground() {
     applicationDidEnterBackground();

@@ -32,9 +32,13 @@ Director::Director()
       accelerometer_(std::make_unique<Accelerometer>()),
       ownBackend_(std::make_unique<NullBackend>()) {}
 
-void Director::setBackend(Backend* backend) { backend_ = backend; }
+void Director::setBackend(Backend* backend) {
+    backend_ = backend;
+}
 
-Backend* Director::getBackend() const { return backend_ ? backend_ : ownBackend_.get(); }
+Backend* Director::getBackend() const {
+    return backend_ ? backend_ : ownBackend_.get();
+}
 
 // --- design space ---
 

@@ -109,8 +109,8 @@ private:
     double animationInterval_ = 1.0 / 60;
 
     enum class SceneChange { None, Replace, Push, Pop };
-    Scene* runningScene_ = nullptr;   // sceneStack_.back(), or null
-    Scene* nextScene_ = nullptr;      // retained until the change is made
+    Scene* runningScene_ = nullptr;  // sceneStack_.back(), or null
+    Scene* nextScene_ = nullptr;     // retained until the change is made
     SceneChange pendingChange_ = SceneChange::None;
     std::vector<Scene*> sceneStack_;  // retained
     bool sendCleanupToScene_ = true;

@@ -86,8 +86,12 @@ bool KeypadDispatcher::dispatch(bool back) {
     return true;
 }
 
-bool KeypadDispatcher::dispatchBack() { return dispatch(true); }
+bool KeypadDispatcher::dispatchBack() {
+    return dispatch(true);
+}
 
-bool KeypadDispatcher::dispatchMenu() { return dispatch(false); }
+bool KeypadDispatcher::dispatchMenu() {
+    return dispatch(false);
+}
 
 }  // namespace eng

@@ -49,7 +49,9 @@ struct Scheduler::TargetEntry {
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+}
 
 Scheduler::TargetEntry& Scheduler::entryFor(Ref* target, bool paused) {
     auto it = targets_.find(target);
@@ -145,7 +147,9 @@ void Scheduler::unscheduleSelector(SEL_Schedule selector, Ref* target) {
     }
 }
 
-void Scheduler::unschedule(const std::string& key, Ref* target) { removeTimer(target, nullptr, &key); }
+void Scheduler::unschedule(const std::string& key, Ref* target) {
+    removeTimer(target, nullptr, &key);
+}
 
 bool Scheduler::isScheduled(SEL_Schedule selector, Ref* target) const {
     return selector && findTimer(target, selector, nullptr) != nullptr;

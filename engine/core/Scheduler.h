@@ -78,7 +78,7 @@ private:
     void removeTimer(Ref* target, SEL_Schedule selector, const std::string* key);
 
     std::map<Ref*, std::unique_ptr<TargetEntry>> targets_;
-    std::vector<std::shared_ptr<Timer>> timers_;        // in scheduling order
+    std::vector<std::shared_ptr<Timer>> timers_;         // in scheduling order
     std::vector<std::shared_ptr<UpdateEntry>> updates_;  // by priority, then order
     float timeScale_ = 1.0f;
 };

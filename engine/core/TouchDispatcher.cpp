@@ -39,9 +39,9 @@ void releaseOwner(TouchDelegate* d) {
 
 void TouchDispatcher::insertSorted(std::shared_ptr<Handler> handler) {
     // Before every handler of the same priority: the newest is asked first.
-    auto pos = std::lower_bound(
-        handlers_.begin(), handlers_.end(), handler->priority,
-        [](const std::shared_ptr<Handler>& h, int p) { return h->priority < p; });
+    auto pos =
+        std::lower_bound(handlers_.begin(), handlers_.end(), handler->priority,
+                         [](const std::shared_ptr<Handler>& h, int p) { return h->priority < p; });
     handlers_.insert(pos, std::move(handler));
 }
 
@@ -129,7 +129,9 @@ int TouchDispatcher::priorityOf(TouchDelegate* delegate) const {
     return 0;
 }
 
-size_t TouchDispatcher::delegateCount() const { return handlers_.size(); }
+size_t TouchDispatcher::delegateCount() const {
+    return handlers_.size();
+}
 
 void TouchDispatcher::applyDeferred() {
     if (toClear_) {

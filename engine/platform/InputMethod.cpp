@@ -2,11 +2,17 @@
 
 namespace eng {
 
-IMEDelegate::~IMEDelegate() { IMEDispatcher::getInstance().forget(this); }
+IMEDelegate::~IMEDelegate() {
+    IMEDispatcher::getInstance().forget(this);
+}
 
-bool IMEDelegate::attachWithIME() { return IMEDispatcher::getInstance().attach(this); }
+bool IMEDelegate::attachWithIME() {
+    return IMEDispatcher::getInstance().attach(this);
+}
 
-bool IMEDelegate::detachWithIME() { return IMEDispatcher::getInstance().detach(this); }
+bool IMEDelegate::detachWithIME() {
+    return IMEDispatcher::getInstance().detach(this);
+}
 
 IMEDispatcher& IMEDispatcher::getInstance() {
     static IMEDispatcher instance;
@@ -80,6 +86,8 @@ void SoftKeyboard::show(int keyboardType) {
     type_ = keyboardType;
 }
 
-void SoftKeyboard::hide() { open_ = false; }
+void SoftKeyboard::hide() {
+    open_ = false;
+}
 
 }  // namespace eng

@@ -9,9 +9,13 @@
 
 namespace eng {
 
-int PlistValue::asInt() const { return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10)); }
+int PlistValue::asInt() const {
+    return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10));
+}
 
-double PlistValue::asDouble() const { return std::strtod(text_.c_str(), nullptr); }
+double PlistValue::asDouble() const {
+    return std::strtod(text_.c_str(), nullptr);
+}
 
 const PlistValue& PlistValue::operator[](const std::string& key) const {
     static const PlistValue kNull;
@@ -103,7 +107,7 @@ void writeNode(std::ostringstream& out, const PlistValue& v, int depth) {
 
 PlistValue parsePlistDictionary(const std::string& xml) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) {
+    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) {
         return PlistValue::dictionary();
     }
     pugi::xml_node root = doc.child("plist");

@@ -16,11 +16,17 @@ unsigned nextOrderOfArrival() {
     static unsigned counter = 0;
     return ++counter;
 }
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actions() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actions() {
+    return Director::getInstance()->getActionManager();
+}
 }  // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
@@ -138,8 +144,8 @@ AffineTransform Node::nodeToParentTransform() const {
     float c = std::cos(radians);
     float s = std::sin(radians);
     // translate(pos) * rotate(clockwise) * scale * translate(-anchor)
-    AffineTransform t = AffineTransform::make(c * scaleX_, -s * scaleX_, s * scaleY_, c * scaleY_,
-                                              0, 0);
+    AffineTransform t =
+        AffineTransform::make(c * scaleX_, -s * scaleX_, s * scaleY_, c * scaleY_, 0, 0);
     Point shifted = t.apply(-anchorPts);
     t.tx = pos.x + shifted.x;
     t.ty = pos.y + shifted.y;
@@ -154,7 +160,9 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -257,11 +265,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actions()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actions()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actions()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actions()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actions()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return actions()->getActionByTag(tag, const_cast<Node*>(this));
@@ -277,19 +291,25 @@ void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(SEL_Schedule sel, float interval, unsigned repeat, float delay) {
     scheduler()->scheduleSelector(sel, this, interval, repeat, delay, !running_);
 }
 
-void Node::unschedule(SEL_Schedule sel) { scheduler()->unscheduleSelector(sel, this); }
+void Node::unschedule(SEL_Schedule sel) {
+    scheduler()->unscheduleSelector(sel, this);
+}
 
 bool Node::isScheduled(SEL_Schedule sel) const {
     return scheduler()->isScheduled(sel, const_cast<Node*>(this));
 }
 
-void Node::unscheduleAllSelectors() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     scheduler()->pauseTarget(this);

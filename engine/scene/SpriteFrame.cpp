@@ -26,14 +26,18 @@ SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rect)
     texture_->retain();
 }
 
-SpriteFrame::~SpriteFrame() { texture_->release(); }
+SpriteFrame::~SpriteFrame() {
+    texture_->release();
+}
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;
     return cache;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
 namespace {
 // "{{x,y},{w,h}}" or "{w,h}": the numbers in order.

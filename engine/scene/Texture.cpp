@@ -10,7 +10,9 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     std::string path = FileUtils::getInstance().fullPathForFilename(name);

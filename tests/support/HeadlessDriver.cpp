@@ -19,7 +19,8 @@ namespace testsupport {
 
 namespace {
 std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cardhall-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "cardhall-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
@@ -50,7 +51,9 @@ void walk(eng::Node* node, const std::function<bool(eng::Node*)>& visit) {
 }
 }  // namespace
 
-std::string HeadlessDriver::assetDir() { return CARDHALL_ASSET_DIR; }
+std::string HeadlessDriver::assetDir() {
+    return CARDHALL_ASSET_DIR;
+}
 
 HeadlessDriver::HeadlessDriver() : writablePath_(makeTempDir()) {
     eng::Director* director = eng::Director::getInstance();
@@ -102,7 +105,9 @@ void HeadlessDriver::frames(int count) {
     }
 }
 
-void HeadlessDriver::push(const eng::InputEvent& e) { backend_.pushInput(e); }
+void HeadlessDriver::push(const eng::InputEvent& e) {
+    backend_.pushInput(e);
+}
 
 void HeadlessDriver::tap(float x, float y) {
     touchDown(x, y);
@@ -216,9 +221,9 @@ std::string HeadlessDriver::dump(eng::Node* from) const {
     std::function<void(eng::Node*, int)> line = [&](eng::Node* n, int depth) {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%*s%s tag=%d z=%d pos=(%.1f,%.1f) size=(%.1fx%.1f)%s",
-                      depth * 2, "", n->typeName(), n->getTag(), n->getZOrder(),
-                      n->getPositionX(), n->getPositionY(), n->getContentSize().width,
-                      n->getContentSize().height, n->isVisible() ? "" : " hidden");
+                      depth * 2, "", n->typeName(), n->getTag(), n->getZOrder(), n->getPositionX(),
+                      n->getPositionY(), n->getContentSize().width, n->getContentSize().height,
+                      n->isVisible() ? "" : " hidden");
         out << buf;
         std::string extra = n->describe();
         if (!extra.empty()) {

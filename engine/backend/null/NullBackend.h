@@ -40,7 +40,10 @@ public:
     TextLayout layoutText(const std::string& text, const std::string& fontName, float fontSize,
                           float wrapWidth) override;
     bool pictureSize(const std::string& fullPath, Size& out) override;
-    void render(const std::vector<DrawCommand>& commands) override { frames_++; (void)commands; }
+    void render(const std::vector<DrawCommand>& commands) override {
+        frames_++;
+        (void)commands;
+    }
     void showMessageBox(const std::string& message, const std::string& title) override;
 
     const std::vector<MessageBoxCall>& messageBoxes() const { return messageBoxes_; }

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/HeadlessDriver.h"
+
+namespace {
+
+using testsupport::HeadlessDriver;
+
+// A layer that records what it receives in a shared journal.
+class ProbeLayer : public eng::Layer {
+public:
+    static ProbeLayer* make(std::vector<std::string>* journal, const std::string& name,
+                            int priority, bool swallows, bool claims) {
+        auto* layer = eng::createAutoreleased<ProbeLayer>();
+        layer->journal_ = journal;
+        layer->name_ = name;
+        layer->claims_ = claims;
+        layer->setTouchPriority(priority);
+        layer->setSwallowsTouches(swallows);
+        layer->setTouchEnabled(true);
+        return layer;
+    }
+
+    bool ccTouchBegan(eng::Touch*, eng::Event*) override {
+        journal_->push_back(name_ + ".began");
+        if (onBegan) {
+            onBegan();
+        }
+        return claims_;
+    }
+    void ccTouchMoved(eng::Touch*, eng::Event*) override { journal_->push_back(name_ + ".moved"); }
+    void ccTouchEnded(eng::Touch*, eng::Event*) override {
+        journal_->push_back(name_ + ".ended");
+        if (onEnded) {
+            onEnded();
+        }
+    }
+    void ccTouchCancelled(eng::Touch*, eng::Event*) override {
+        journal_->push_back(name_ + ".cancelled");
+    }
+
+    std::function<void()> onBegan;
+    std::function<void()> onEnded;
+
+private:
+    std::vector<std::string>* journal_ = nullptr;
+    std::string name_;
+    bool claims_ = false;
+};
+
+using Journal = std::vector<std::string>;
+
+class TouchDispatch : public ::testing::Test {
+protected:
+    Journal journal;
+    HeadlessDriver driver;
+    eng::Scene* scene = nullptr;
+
+    void SetUp() override { scene = driver.runScene(eng::Scene::create()); }
+
+    ProbeLayer* add(const std::string& name, int priority, bool swallows, bool claims) {
+        ProbeLayer* layer = ProbeLayer::make(&journal, name, priority, swallows, claims);
+        scene->addChild(layer);
+        return layer;
+    }
+};
+
+TEST_F(TouchDispatch, AscendingPriorityAndNewestFirstAmongEquals) {
+    add("p0", 0, false, false);
+    add("m50first", -50, false, false);
+    add("m51", -51, false, false);
+    add("m50second", -50, false, false);
+    driver.tap(10, 10);
+    EXPECT_EQ(journal, (Journal{"m51.began", "m50second.began", "m50first.began", "p0.began"}));
+}
+
+TEST_F(TouchDispatch, SwallowingClaimHidesTouchFromLaterHandlers) {
+    struct Case {
+        bool swallows;
+        bool claims;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {true, true, {"front.began", "front.ended"}},
+        {false, true, {"front.began", "back.began", "front.ended", "back.ended"}},
+        // A swallowing handler that does not claim lets the touch through.
+        {true, false, {"front.began", "back.began", "back.ended"}},
+    };
+    for (const Case& c : cases) {
+        Journal j;
+        HeadlessDriver local;
+        eng::Scene* s = local.runScene(eng::Scene::create());
+        s->addChild(ProbeLayer::make(&j, "back", 0, false, true));
+        s->addChild(ProbeLayer::make(&j, "front", -10, c.swallows, c.claims));
+        local.tap(5, 5);
+        EXPECT_EQ(j, c.expected) << "swallows=" << c.swallows << " claims=" << c.claims;
+    }
+}
+
+TEST_F(TouchDispatch, MovesEndsAndCancelsGoOnlyToClaimers) {
+    add("claimer", -1, false, true);
+    add("refuser", -2, false, false);
+    driver.touchDown(1, 1);
+    driver.touchMove(2, 2);
+    driver.touchUp(3, 3);
+    driver.touchDown(1, 1, 7);
+    driver.touchCancel(1, 1, 7);
+    driver.frames(1);
+    EXPECT_EQ(journal, (Journal{"refuser.began", "claimer.began", "claimer.moved", "claimer.ended",
+                                "refuser.began", "claimer.began", "claimer.cancelled"}));
+}
+
+TEST_F(TouchDispatch, TouchLocationIsInDesignCoordinates) {
+    eng::Point began, ended;
+    class Where : public eng::Layer {
+    public:
+        eng::Point* b;
+        eng::Point* e;
+        bool ccTouchBegan(eng::Touch* t, eng::Event*) override {
+            *b = t->getLocation();
+            return true;
+        }
+        void ccTouchEnded(eng::Touch* t, eng::Event*) override { *e = t->getLocation(); }
+    };
+    auto* layer = eng::createAutoreleased<Where>();
+    layer->b = &began;
+    layer->e = &ended;
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    driver.touchDown(100, 200);
+    driver.touchUp(110, 190);
+    driver.frames(1);
+    EXPECT_EQ(began, eng::Point(100, 200));
+    EXPECT_EQ(ended, eng::Point(110, 190));
+}
+
+TEST_F(TouchDispatch, ButtonClosingItsOwnPopupDuringDispatchIsSafe) {
+    // A pop-up whose button removes the whole pop-up from inside the touch.
+    add("screen", 0, false, true);
+    ProbeLayer* popup = add("popup", -50, true, true);
+    ProbeLayer* button = ProbeLayer::make(&journal, "button", -51, true, true);
+    popup->addChild(button);
+    button->onEnded = [popup] { popup->removeFromParentAndCleanup(true); };
+    driver.tap(10, 10);
+    EXPECT_EQ(journal, (Journal{"button.began", "button.ended"}));
+    EXPECT_EQ(eng::Director::getInstance()->getTouchDispatcher()->delegateCount(), 1u);
+
+    journal.clear();
+    driver.tap(10, 10);
+    EXPECT_EQ(journal, (Journal{"screen.began", "screen.ended"}));
+}
+
+TEST_F(TouchDispatch, HandlersAddedOrRemovedDuringATouchTakeEffectAfterIt) {
+    ProbeLayer* first = add("first", -5, false, false);
+    ProbeLayer* victim = add("victim", 5, false, false);
+    first->onBegan = [&] {
+        victim->removeFromParentAndCleanup(true);
+        scene->addChild(ProbeLayer::make(&journal, "late", -100, false, false));
+        first->onBegan = nullptr;
+    };
+    driver.tap(0, 0);
+    // The removed handler is still asked for this touch; the new one is not.
+    EXPECT_EQ(journal, (Journal{"first.began", "victim.began"}));
+
+    journal.clear();
+    driver.tap(0, 0);
+    EXPECT_EQ(journal, (Journal{"late.began", "first.began"}));
+}
+
+TEST_F(TouchDispatch, LayerRegistersOnEnterAndUnregistersOnExit) {
+    auto* dispatcher = eng::Director::getInstance()->getTouchDispatcher();
+    ProbeLayer* layer = ProbeLayer::make(&journal, "l", 0, false, true);
+    EXPECT_FALSE(dispatcher->isRegistered(layer));
+    scene->addChild(layer);
+    EXPECT_TRUE(dispatcher->isRegistered(layer));
+    EXPECT_EQ(dispatcher->priorityOf(layer), 0);
+    layer->setTouchPriority(-7);
+    EXPECT_EQ(dispatcher->priorityOf(layer), -7);
+    layer->removeFromParent();
+    EXPECT_FALSE(dispatcher->isRegistered(layer));
+}
+
+}  // namespace
