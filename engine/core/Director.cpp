@@ -11,6 +11,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/InputMethod.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
@@ -315,6 +316,7 @@ void Director::reset() {
     accelerometer_ = std::make_unique<Accelerometer>();
     NotificationCenter::getInstance().removeAllObservers();
     MainThreadQueue::getInstance().clear();
+    AudioEngine::getInstance().reset();
     TextureCache::getInstance().removeAllTextures();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AutoreleasePool::getInstance().drain();

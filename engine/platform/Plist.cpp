@@ -83,7 +83,12 @@ void writeNode(std::ostringstream& out, const PlistValue& v, int depth) {
         doc.append_child(pugi::node_pcdata).set_value(text.c_str());
         std::ostringstream s;
         doc.print(s, "", pugi::format_raw);
-        return s.str();
+        // pugixml leaves '\r' bare, and a reader turns a bare one into '\n'.
+        std::string xml = s.str();
+        for (size_t at = xml.find('\r'); at != std::string::npos; at = xml.find('\r', at)) {
+            xml.replace(at, 1, "&#13;");
+        }
+        return xml;
     };
     if (v.isDictionary()) {
         out << indent << "<dict>\n";

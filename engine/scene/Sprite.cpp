@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/scene/Renderer.h"
+#include "engine/scene/ShaderProgram.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 
@@ -59,6 +60,18 @@ Sprite* Sprite::create() {
 
 Sprite::~Sprite() {
     safeRelease(texture_);
+    safeRelease(program_);
+}
+
+void Sprite::setShaderProgram(ShaderProgram* program) {
+    if (program == program_) {
+        return;
+    }
+    if (program) {
+        program->retain();
+    }
+    safeRelease(program_);
+    program_ = program;
 }
 
 bool Sprite::init() {
@@ -133,7 +146,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
     cmd.sourceRect = rect_;
     cmd.flipX = flipX_;
     cmd.flipY = flipY_;
-    decorate(cmd);
+    cmd.grey = program_ && program_->getEffect() == DrawEffect::Grey;
     renderer.add(std::move(cmd));
 }
 

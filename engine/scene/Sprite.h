@@ -6,7 +6,7 @@
 
 namespace eng {
 
-struct DrawCommand;
+class ShaderProgram;
 class SpriteFrame;
 class Texture2D;
 
@@ -47,11 +47,13 @@ public:
     const char* typeName() const override { return "Sprite"; }
     std::string describe() const override;
 
-protected:
-    // Lets subclasses mark their picture for special drawing (grey).
-    virtual void decorate(DrawCommand& command) const { (void)command; }
+    // Drawn with the program's effect (a grey sprite's program draws grey).
+    void setShaderProgram(ShaderProgram* program);
+    ShaderProgram* getShaderProgram() const { return program_; }
 
-    Texture2D* texture_ = nullptr;  // retained
+protected:
+    Texture2D* texture_ = nullptr;      // retained
+    ShaderProgram* program_ = nullptr;  // retained
     Rect rect_;
     bool rotated_ = false;
     bool flipX_ = false;

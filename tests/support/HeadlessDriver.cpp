@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/InputMethod.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -62,6 +63,7 @@ HeadlessDriver::HeadlessDriver() : writablePath_(makeTempDir()) {
     director->setAnimationInterval(kFrame);
     eng::FileUtils::getInstance().setSearchPaths({assetDir()});
     eng::FileUtils::getInstance().setWritablePath(writablePath_);
+    eng::UserDefault::purgeSharedUserDefault();
     eng::SoftKeyboard::getInstance().hide();
 }
 

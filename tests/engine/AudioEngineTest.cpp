@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "engine/backend/null/NullAudio.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "tests/support/HeadlessDriver.h"
+
+namespace {
+
+eng::NullAudio& recorder() {
+    return *static_cast<eng::NullAudio*>(eng::AudioEngine::getInstance().getBackend());
+}
+
+TEST(AudioEngine, RecordsWhatWasAskedAndStaysSilentForMissingFiles) {
+    testsupport::HeadlessDriver driver;
+    // A sound file that exists, in the driver's writable folder.
+    ASSERT_TRUE(
+        eng::FileUtils::writeFileAtomically(driver.writablePath() + "Sound/click.ogg", "x"));
+    eng::FileUtils::getInstance().addSearchPath(driver.writablePath());
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+
+    unsigned found = audio.playEffect("Sound/click.ogg");
+    unsigned missing = audio.playEffect("Sound/nothing.ogg", true);
+    EXPECT_NE(found, 0u);
+    EXPECT_EQ(missing, 0u);
+    audio.playBackgroundMusic("Sound/absent_bgm.mp3", true);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+
+    auto effects = recorder().callsOf("playEffect");
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].name, "Sound/click.ogg");
+    EXPECT_TRUE(effects[0].found);
+    EXPECT_EQ(effects[1].name, "Sound/nothing.ogg");
+    EXPECT_FALSE(effects[1].found);
+    EXPECT_TRUE(effects[1].loop);
+    ASSERT_EQ(recorder().callsOf("playMusic").size(), 1u);
+    EXPECT_TRUE(recorder().callsOf("playMusic")[0].loop);
+}
+
+TEST(AudioEngine, VolumesAreClampedToTheUnitRange) {
+    testsupport::HeadlessDriver driver;
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+    const struct {
+        float asked, kept;
+    } cases[] = {{0.5f, 0.5f}, {-0.06f, 0.0f}, {1.7f, 1.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        audio.setBackgroundMusicVolume(c.asked);
+        audio.setEffectsVolume(c.asked);
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.kept) << c.asked;
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.kept) << c.asked;
+        EXPECT_FLOAT_EQ(recorder().callsOf("setMusicVolume").back().volume, c.kept) << c.asked;
+    }
+}
+
+}  // namespace
