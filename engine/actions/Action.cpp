@@ -4,10 +4,6 @@
 
 namespace eng {
 
-namespace {
-constexpr double kDoneEpsilon = 1e-5;
-}
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
@@ -38,7 +34,7 @@ void ActionInterval::step(float dt) {
 }
 
 bool ActionInterval::isDone() const {
-    return elapsed_ + kDoneEpsilon >= duration_;
+    return elapsed_ + kActionTimeTolerance >= duration_;
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -8,8 +8,13 @@ class Node;
 
 constexpr int kActionTagInvalid = -1;
 
+// Accumulated frame time within this much of a deadline counts as having
+// reached it, so float frame steps never miss an end by a rounding error.
+constexpr double kActionTimeTolerance = 1e-5;
+
 // An action changes its target over time. The action manager steps it once per
-// frame with the frame's dt until isDone().
+// frame with the frame's dt until isDone(). Every started action is stopped
+// exactly once: when it is done or when it is removed from the manager.
 class Action : public Ref {
 public:
     virtual void startWithTarget(Node* target);

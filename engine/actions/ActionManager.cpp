@@ -50,9 +50,14 @@ void ActionManager::removeAt(Node* target, Action* action) {
         return;
     }
     actions.erase(pos);
-    if (actions.empty()) {
+    bool lastOfTarget = actions.empty();
+    if (lastOfTarget) {
         targets_.erase(it);
         order_.erase(std::find(order_.begin(), order_.end(), target));
+    }
+    // Stopped after the bookkeeping, while the target is still retained.
+    action->stop();
+    if (lastOfTarget) {
         target->release();
     }
     action->release();
@@ -78,6 +83,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<Action*> actions = std::move(it->second->actions);
     targets_.erase(it);
     order_.erase(std::find(order_.begin(), order_.end(), target));
+    for (Action* a : actions) {
+        a->stop();
+    }
     for (Action* a : actions) {
         a->release();
     }
@@ -150,8 +158,7 @@ void ActionManager::update(float dt) {
         }
         action->step(dt);
         if (action->isDone()) {
-            action->stop();
-            removeAt(target, action);
+            removeAt(target, action);  // stops it, unless its step already removed it
         }
     }
     for (auto& [target, action] : work) {

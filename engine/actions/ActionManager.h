@@ -12,7 +12,8 @@ class Action;
 class Node;
 
 // Runs the actions of every node. Targets and actions are retained while an
-// action runs; actions may add or remove actions during a step.
+// action runs; actions may add or remove actions during a step. A removed
+// action is stopped, so composites end their running children.
 class ActionManager {
 public:
     ActionManager();
