@@ -1,58 +1,138 @@
 // cardhall: the desktop launcher. Finds the assets, picks the backend and runs
 // the game's application delegate.
 //
-//   cardhall [--frames N] [--assets DIR]
+//   cardhall [--frames N] [--assets DIR] [--backend sdl|null] [--screenshot FILE.png]
 //
 // --frames N runs N frames as fast as possible and exits 0 (0, the default,
-// runs until the game ends). The assets come from --assets, else from
-// $CARDHALL_ASSETS, else from the build tree.
+// runs until the game ends or its window is closed). The assets come from
+// --assets, else from $CARDHALL_ASSETS, else from the build tree.
+//
+// The backend: an SDL window with sound when a display is available (with
+// --backend sdl, failing when there is none), else the null backend, which
+// --backend null always picks. --screenshot draws off-screen with SDL's
+// software renderer, needing no display, and writes the last of the N frames
+// to FILE.png.
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
-int usage() {
-    std::cerr << "usage: cardhall [--frames N] [--assets DIR]\n";
-    return 2;
-}
-}  // namespace
 
-int main(int argc, char** argv) {
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 480;
+
+struct Options {
     unsigned frames = 0;
     std::string assets;
-    if (const char* env = std::getenv("CARDHALL_ASSETS"); env && *env) {
-        assets = env;
-    } else {
-        assets = CARDHALL_ASSET_DIR;
-    }
+    std::string backend;  // "sdl", "null", or empty: a window if there is a display
+    std::string screenshot;
+};
+
+int usage() {
+    std::cerr << "usage: cardhall [--frames N] [--assets DIR] [--backend sdl|null]"
+                 " [--screenshot FILE.png]\n"
+                 "  --screenshot needs --frames N (N > 0) and the SDL backend\n";
+    return 2;
+}
+
+bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
+        bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
             char* end = nullptr;
             long n = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || n < 0) {
-                return usage();
+                return false;
             }
-            frames = static_cast<unsigned>(n);
-        } else if (arg == "--assets" && i + 1 < argc) {
-            assets = argv[++i];
+            options.frames = static_cast<unsigned>(n);
+        } else if (arg == "--assets" && hasValue) {
+            options.assets = argv[++i];
+        } else if (arg == "--backend" && hasValue) {
+            options.backend = argv[++i];
+            if (options.backend != "sdl" && options.backend != "null") {
+                return false;
+            }
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
         } else {
-            return usage();
+            return false;
+        }
+    }
+    if (!options.screenshot.empty() && (options.frames == 0 || options.backend == "null")) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const char* env = std::getenv("CARDHALL_ASSETS"); env && *env) {
+        options.assets = env;
+    } else {
+        options.assets = CARDHALL_ASSET_DIR;
+    }
+    if (!parse(argc, argv, options)) {
+        return usage();
+    }
+
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<eng::SdlAudio> audio;
+    if (!options.screenshot.empty()) {
+        sdl = eng::SdlBackend::createOffscreen(kWindowWidth, kWindowHeight);
+        if (!sdl) {
+            return 1;
+        }
+    } else if (options.backend != "null") {
+        sdl = eng::SdlBackend::createWindow("cardhall", kWindowWidth, kWindowHeight);
+        if (!sdl && options.backend == "sdl") {
+            return 1;
+        }
+        if (!sdl) {
+            eng::log("cardhall: no display, running headless");
+        }
+    }
+    if (sdl && sdl->window()) {
+        audio = eng::SdlAudio::create();
+    }
+
+    eng::Director* director = eng::Director::getInstance();
+    if (sdl) {
+        director->setBackend(sdl.get());
+    }
+    if (audio) {
+        eng::AudioEngine::getInstance().setBackend(audio.get());
+    }
+    eng::FileUtils::getInstance().setSearchPaths({options.assets});
+    eng::log("cardhall: assets from %s, %s backend", options.assets.c_str(),
+             director->getBackend()->name());
+
+    AppDelegate app;
+    int code = app.run(options.frames, options.frames == 0);
+    eng::log("cardhall: stopped after %u frames", director->getTotalFrames());
+    if (code == 0 && sdl && !options.screenshot.empty()) {
+        if (sdl->saveScreenshot(options.screenshot)) {
+            eng::log("cardhall: screenshot written to %s", options.screenshot.c_str());
+        } else {
+            code = 1;
         }
     }
 
-    eng::FileUtils::getInstance().setSearchPaths({assets});
-    eng::log("cardhall: assets from %s, %s backend", assets.c_str(),
-             eng::Director::getInstance()->getBackend()->name());
-    AppDelegate app;
-    int code = app.run(frames, frames == 0);
-    eng::log("cardhall: stopped after %u frames", eng::Director::getInstance()->getTotalFrames());
+    // The engine outlives the backends: it falls back to its own.
+    eng::AudioEngine::getInstance().setBackend(nullptr);
+    director->setBackend(nullptr);
     return code;
 }

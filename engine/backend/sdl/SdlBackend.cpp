@@ -1,0 +1,214 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/backend/null/NullBackend.h"
+#include "engine/backend/sdl/SdlFonts.h"
+#include "engine/backend/sdl/SdlPainter.h"
+#include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/SdlTextTextures.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+namespace eng {
+
+namespace {
+// SDL falls back to drivers that show nothing; those count as a display only
+// when asked for by name (SDL_VIDEODRIVER).
+bool showsOnScreen(const char* driver) {
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+}  // namespace
+
+SdlBackend::SdlBackend() : fonts_(std::make_unique<SdlFonts>()) {}
+
+SdlBackend::~SdlBackend() {
+    // Textures go before their renderer, the renderer before its target.
+    painter_.reset();
+    texts_.reset();
+    pictures_.reset();
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createWindow(const std::string& title, int width,
+                                                     int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("sdl: no display: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->videoStarted_ = true;
+    if (!showsOnScreen(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        log("sdl: no display (only the %s video driver)", SDL_GetCurrentVideoDriver());
+        return nullptr;
+    }
+    backend->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE);
+    if (!backend->window_) {
+        log("sdl: cannot open a window: %s", SDL_GetError());
+        return nullptr;
+    }
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
+    if (!backend->renderer_) {
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!backend->renderer_) {
+        log("sdl: cannot draw in the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    backend->finishSetup();
+    return backend;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createOffscreen(int width, int height) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!backend->surface_) {
+        log("sdl: cannot make an off-screen surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    backend->renderer_ = SDL_CreateSoftwareRenderer(backend->surface_);
+    if (!backend->renderer_) {
+        log("sdl: cannot draw off-screen: %s", SDL_GetError());
+        return nullptr;
+    }
+    backend->finishSetup();
+    return backend;
+}
+
+void SdlBackend::finishSetup() {
+    pictures_ = std::make_unique<SdlPictures>(renderer_);
+    texts_ = std::make_unique<SdlTextTextures>(renderer_);
+    painter_ = std::make_unique<SdlPainter>(renderer_, *fonts_, *pictures_, *texts_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        Size size = frameSize();
+        const char* driver = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+        log("sdl: %s%s, %s renderer, %.0f x %.0f pixels", window_ ? "window on " : "off-screen",
+            driver ? driver : "", info.name, size.width, size.height);
+    }
+}
+
+Size SdlBackend::frameSize() const {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        return Size();
+    }
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Point SdlBackend::windowToDesign(float windowX, float windowY) const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    Size pixels = frameSize();
+    float sx = w > 0 ? pixels.width / static_cast<float>(w) : 1.0f;
+    float sy = h > 0 ? pixels.height / static_cast<float>(h) : 1.0f;
+    return Director::getInstance()->convertFrameToDesign(Point(windowX * sx, windowY * sy));
+}
+
+void SdlBackend::pollInput(std::vector<InputEvent>& out) {
+    if (window_) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        Size windowSize(static_cast<float>(w), static_cast<float>(h));
+        auto toDesign = [this](float x, float y) { return windowToDesign(x, y); };
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            input_.translate(event, toDesign, windowSize, out);
+        }
+    }
+    input_.endOfEvents(out);
+}
+
+TextLayout SdlBackend::layoutText(const std::string& text, const std::string& fontName,
+                                  float fontSize, float wrapWidth) {
+    return fonts_->layout(text, fontName, fontSize, wrapWidth);
+}
+
+bool SdlBackend::pictureSize(const std::string& fullPath, Size& out) {
+    if (readPngSize(fullPath, out)) {
+        return true;
+    }
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        return false;
+    }
+    out = Size(static_cast<float>(loaded->w), static_cast<float>(loaded->h));
+    SDL_FreeSurface(loaded);
+    return true;
+}
+
+void SdlBackend::render(const std::vector<DrawCommand>& commands) {
+    const Director* director = Director::getInstance();
+    PixelMapping mapping;
+    mapping.scaleX = director->getScaleX();
+    mapping.scaleY = director->getScaleY();
+    Point offset = director->getViewportOffset();
+    mapping.offsetX = offset.x;
+    mapping.offsetY = offset.y;
+    mapping.frameHeight = director->getFrameSize().height;
+    painter_->paint(commands, mapping);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::showMessageBox(const std::string& message, const std::string& title) {
+    log("message box: [%s] %s", title.c_str(), message.c_str());
+    if (window_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
+                                            message.c_str(), window_) != 0) {
+        log("sdl: cannot show a message box: %s", SDL_GetError());
+    }
+}
+
+bool SdlBackend::capture(Screenshot& out) const {
+    Size size = frameSize();
+    out.width = static_cast<int>(size.width);
+    out.height = static_cast<int>(size.height);
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    if (out.rgba.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                 out.rgba.data(), out.width * 4) != 0) {
+        log("sdl: cannot read the frame: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::saveScreenshot(const std::string& pngPath) const {
+    Screenshot shot;
+    if (!capture(shot)) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        shot.rgba.data(), shot.width, shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("sdl: cannot wrap the frame: %s", SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (!ok) {
+        log("sdl: cannot write %s: %s", pngPath.c_str(), IMG_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace eng

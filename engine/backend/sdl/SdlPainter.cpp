@@ -1,0 +1,182 @@
+#include "engine/backend/sdl/SdlPainter.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/backend/sdl/SdlFonts.h"
+#include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/SdlTextTextures.h"
+
+namespace eng {
+
+namespace {
+// What part of a texture a quad shows: u left to right, v top to bottom.
+struct TexCoords {
+    float left = 0, right = 1, top = 0, bottom = 1;
+};
+
+Uint8 scaled(Uint8 channel, float factor) {
+    return static_cast<Uint8>(std::lround(channel * factor));
+}
+
+SDL_Color vertexColor(const Color3B& color, Uint8 alpha, float factor = 1.0f) {
+    return SDL_Color{scaled(color.r, factor), scaled(color.g, factor), scaled(color.b, factor),
+                     alpha};
+}
+
+// The local rectangle's corners in target pixels: bottom-left, bottom-right,
+// top-right, top-left.
+void corners(const PixelMapping& mapping, const AffineTransform& transform, const Rect& local,
+             SDL_FPoint out[4]) {
+    const Point points[4] = {
+        Point(local.getMinX(), local.getMinY()), Point(local.getMaxX(), local.getMinY()),
+        Point(local.getMaxX(), local.getMaxY()), Point(local.getMinX(), local.getMaxY())};
+    for (int i = 0; i < 4; ++i) {
+        mapping.apply(transform.apply(points[i]), out[i].x, out[i].y);
+    }
+}
+
+void drawQuad(SDL_Renderer* renderer, const PixelMapping& mapping, const AffineTransform& transform,
+              const Rect& local, SDL_Texture* texture, const TexCoords& uv, SDL_Color color) {
+    SDL_FPoint at[4];
+    corners(mapping, transform, local, at);
+    const SDL_FPoint tex[4] = {
+        {uv.left, uv.bottom}, {uv.right, uv.bottom}, {uv.right, uv.top}, {uv.left, uv.top}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i] = SDL_Vertex{at[i], color, tex[i]};
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+}
+}  // namespace
+
+void SdlPainter::paint(const std::vector<DrawCommand>& commands, const PixelMapping& mapping) {
+    mapping_ = mapping;
+    hiddenByClip_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& cmd : commands) {
+        switch (cmd.kind) {
+            case DrawCommand::Kind::PushClip:
+            case DrawCommand::Kind::PopClip:
+                setClip(cmd.clipActive, cmd.clip);
+                break;
+            case DrawCommand::Kind::Rectangle:
+                if (!hiddenByClip_) {
+                    drawRectangle(cmd);
+                }
+                break;
+            case DrawCommand::Kind::Picture:
+                if (!hiddenByClip_) {
+                    drawPicture(cmd);
+                }
+                break;
+            case DrawCommand::Kind::Text:
+                if (!hiddenByClip_) {
+                    drawText(cmd);
+                }
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    texts_.endFrame();
+}
+
+void SdlPainter::setClip(bool active, const Rect& clip) {
+    hiddenByClip_ = false;
+    if (!active) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    float left = 0, top = 0, right = 0, bottom = 0;
+    mapping_.apply(Point(clip.getMinX(), clip.getMaxY()), left, top);
+    mapping_.apply(Point(clip.getMaxX(), clip.getMinY()), right, bottom);
+    SDL_Rect pixels;
+    pixels.x = static_cast<int>(std::lround(left));
+    pixels.y = static_cast<int>(std::lround(top));
+    pixels.w = static_cast<int>(std::lround(right)) - pixels.x;
+    pixels.h = static_cast<int>(std::lround(bottom)) - pixels.y;
+    if (pixels.w <= 0 || pixels.h <= 0) {
+        // SDL takes an empty clip as no clip at all.
+        hiddenByClip_ = true;
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &pixels);
+}
+
+void SdlPainter::drawRectangle(const DrawCommand& cmd) {
+    drawQuad(renderer_, mapping_, cmd.transform, Rect(0, 0, cmd.size.width, cmd.size.height),
+             nullptr, TexCoords(), vertexColor(cmd.color, cmd.opacity));
+}
+
+void SdlPainter::drawPicture(const DrawCommand& cmd) {
+    const SdlPictures::Picture* picture = pictures_.get(cmd.picture, cmd.grey);
+    if (!picture) {
+        drawMissingPicture(cmd);
+        return;
+    }
+    Rect source = cmd.sourceRect;
+    if (source.size.width <= 0 || source.size.height <= 0) {
+        source =
+            Rect(0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height));
+    }
+    TexCoords uv;
+    uv.left = source.getMinX() / static_cast<float>(picture->width);
+    uv.right = source.getMaxX() / static_cast<float>(picture->width);
+    uv.top = source.getMinY() / static_cast<float>(picture->height);
+    uv.bottom = source.getMaxY() / static_cast<float>(picture->height);
+    if (cmd.flipX) {
+        std::swap(uv.left, uv.right);
+    }
+    if (cmd.flipY) {
+        std::swap(uv.top, uv.bottom);
+    }
+    // The grey program computes its colour from the texel alone.
+    SDL_Color color =
+        cmd.grey ? SDL_Color{255, 255, 255, 255} : vertexColor(cmd.color, cmd.opacity);
+    drawQuad(renderer_, mapping_, cmd.transform, Rect(0, 0, cmd.size.width, cmd.size.height),
+             picture->texture, uv, color);
+}
+
+void SdlPainter::drawMissingPicture(const DrawCommand& cmd) {
+    Rect box(0, 0, cmd.size.width, cmd.size.height);
+    drawQuad(renderer_, mapping_, cmd.transform, box, nullptr, TexCoords(),
+             vertexColor(cmd.color, cmd.opacity, 96.0f / 255));
+    SDL_FPoint outline[5];
+    corners(mapping_, cmd.transform, box, outline);
+    outline[4] = outline[0];
+    SDL_Color border = vertexColor(cmd.color, cmd.opacity, 224.0f / 255);
+    SDL_SetRenderDrawColor(renderer_, border.r, border.g, border.b, border.a);
+    SDL_RenderDrawLinesF(renderer_, outline, 5);
+}
+
+void SdlPainter::drawText(const DrawCommand& cmd) {
+    TTF_Font* font = fonts_.font(cmd.fontName, cmd.fontSize);
+    if (!font) {
+        return;
+    }
+    SDL_Color color = vertexColor(cmd.color, cmd.opacity);
+    for (size_t i = 0; i < cmd.lines.size(); ++i) {
+        const SdlTextTextures::Line* line = texts_.get(font, cmd.lines[i]);
+        if (!line) {
+            continue;
+        }
+        float width = static_cast<float>(line->width);
+        float height = static_cast<float>(line->height);
+        float x = 0;
+        if (cmd.horizontalAlignment == static_cast<int>(TextAlignment::Center)) {
+            x = (cmd.size.width - width) / 2;
+        } else if (cmd.horizontalAlignment == static_cast<int>(TextAlignment::Right)) {
+            x = cmd.size.width - width;
+        }
+        float top = cmd.size.height - static_cast<float>(i) * cmd.lineHeight;
+        drawQuad(renderer_, mapping_, cmd.transform, Rect(x, top - height, width, height),
+                 line->texture, TexCoords(), color);
+    }
+}
+
+}  // namespace eng

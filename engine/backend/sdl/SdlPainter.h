@@ -1,0 +1,68 @@
+#pragma once
+
+// Draws one frame's commands with an SDL renderer, in the order given.
+//
+// Supports:
+// - pictures (sprites, sprite frames, char-map cells, progress timers,
+//   particles) with any affine transform (scale x/y including negative,
+//   rotation, skew), the shown part of the file, flip x/y, tinted by the
+//   command's colour and opacity;
+// - grey pictures: the grey copy of the picture, the vertex colour ignored;
+// - a picture that cannot be loaded: a box of its size with a thin border;
+// - colour rectangles with opacity;
+// - text lines, each aligned left, centred or right in the command's box;
+// - clip rectangles (already intersected by the scene's renderer); an empty
+//   clip hides everything until it is popped.
+// Does not: blend modes other than alpha blending, rotated sheet frames.
+
+#include <vector>
+
+#include "engine/backend/Backend.h"
+
+struct SDL_Renderer;
+struct SDL_FPoint;
+
+namespace eng {
+
+class SdlFonts;
+class SdlPictures;
+class SdlTextTextures;
+
+// Maps design points (origin bottom-left, y up) to target pixels (origin
+// top-left, y down).
+struct PixelMapping {
+    float scaleX = 1, scaleY = 1;    // pixels per design point
+    float offsetX = 0, offsetY = 0;  // where the design origin lies, y up
+    float frameHeight = 0;           // target height in pixels
+
+    void apply(const Point& design, float& px, float& py) const {
+        px = offsetX + design.x * scaleX;
+        py = frameHeight - (offsetY + design.y * scaleY);
+    }
+};
+
+class SdlPainter {
+public:
+    SdlPainter(SDL_Renderer* renderer, SdlFonts& fonts, SdlPictures& pictures,
+               SdlTextTextures& texts)
+        : renderer_(renderer), fonts_(fonts), pictures_(pictures), texts_(texts) {}
+
+    // Clears the target to black and draws the commands.
+    void paint(const std::vector<DrawCommand>& commands, const PixelMapping& mapping);
+
+private:
+    void setClip(bool active, const Rect& clip);
+    void drawRectangle(const DrawCommand& cmd);
+    void drawPicture(const DrawCommand& cmd);
+    void drawMissingPicture(const DrawCommand& cmd);
+    void drawText(const DrawCommand& cmd);
+
+    SDL_Renderer* renderer_;
+    SdlFonts& fonts_;
+    SdlPictures& pictures_;
+    SdlTextTextures& texts_;
+    PixelMapping mapping_;
+    bool hiddenByClip_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "engine/backend/sdl/SdlPictures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+SdlPictures::~SdlPictures() {
+    for (auto& [key, picture] : pictures_) {
+        if (picture.texture) {
+            SDL_DestroyTexture(picture.texture);
+        }
+    }
+}
+
+void SdlPictures::makeGrey(SDL_Surface* rgba) {
+    if (SDL_MUSTLOCK(rgba)) {
+        SDL_LockSurface(rgba);
+    }
+    for (int y = 0; y < rgba->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8* p = row + x * 4;
+            float grey = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+            Uint8 g = static_cast<Uint8>(std::lround(std::fmin(grey, 255.0f)));
+            p[0] = p[1] = p[2] = g;  // p[3], the alpha, stays
+        }
+    }
+    if (SDL_MUSTLOCK(rgba)) {
+        SDL_UnlockSurface(rgba);
+    }
+}
+
+const SdlPictures::Picture* SdlPictures::get(const std::string& path, bool grey) {
+    auto key = std::make_pair(path, grey);
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) {
+        return it->second.texture ? &it->second : nullptr;
+    }
+    Picture& picture = pictures_[key];  // stays empty when loading fails
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        log("sdl: cannot load picture %s: %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log("sdl: cannot convert picture %s: %s", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    if (grey) {
+        makeGrey(rgba);
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, rgba);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        picture.texture = texture;
+        picture.width = rgba->w;
+        picture.height = rgba->h;
+    } else {
+        log("sdl: cannot make a texture of %s: %s", path.c_str(), SDL_GetError());
+    }
+    SDL_FreeSurface(rgba);
+    return picture.texture ? &picture : nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,315 @@
+// Pixels of small scenes drawn off-screen by the SDL backend.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ShaderProgram.h"
+#include "engine/scene/Sprite.h"
+#include "tests/sdl/SdlTestSupport.h"
+
+namespace {
+
+using eng::Color4B;
+using eng::Point;
+using eng::Rect;
+using sdltest::atDesign;
+using sdltest::sameColour;
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+// Clips what its children draw to its own box.
+class ClipNode : public eng::Node {
+public:
+    static ClipNode* create(const Rect& box) {
+        auto* node = new ClipNode();
+        node->setPosition(box.origin);
+        node->setContentSize(box.size);
+        node->autorelease();
+        return node;
+    }
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               float parentOpacity) override {
+        eng::AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
+        renderer.pushClip(toWorld.apply(Rect(0, 0, contentSize_.width, contentSize_.height)));
+        Node::visit(renderer, parentToWorld, parentOpacity);
+        renderer.popClip();
+    }
+};
+
+class SdlDrawingTest : public sdltest::SdlTest {
+protected:
+    void SetUp() override { useOffscreen(); }
+
+    // A sprite of one colour, its lower-left corner at `at`.
+    eng::Sprite* square(const std::string& name, const Color4B& colour, float size,
+                        const Point& at) {
+        eng::Sprite* sprite = eng::Sprite::create(
+            writePicture(name, static_cast<int>(size), static_cast<int>(size), colour));
+        EXPECT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setPosition(at);
+        return sprite;
+    }
+
+    eng::ShaderProgram* greyProgram() {
+        eng::ShaderProgram* program = eng::ShaderProgram::create(
+            eng::ShaderProgram::standardVertexShader(),
+            "varying vec2 v_texCoord;\n"
+            "uniform sampler2D u_texture;\n"
+            "void main() {\n"
+            "    vec4 c = texture2D(u_texture, v_texCoord);\n"
+            "    gl_FragColor.xyz = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));\n"
+            "    gl_FragColor.w = c.w;\n"
+            "}\n",
+            eng::DrawEffect::Grey);
+        program->addAttribute(eng::ShaderProgram::kAttributeNamePosition,
+                              eng::ShaderProgram::kVertexAttribPosition);
+        program->addAttribute(eng::ShaderProgram::kAttributeNameColor,
+                              eng::ShaderProgram::kVertexAttribColor);
+        program->addAttribute(eng::ShaderProgram::kAttributeNameTexCoord,
+                              eng::ShaderProgram::kVertexAttribTexCoords);
+        EXPECT_TRUE(program->link());
+        return program;
+    }
+};
+
+TEST_F(SdlDrawingTest, ColourLayerFillsItsRectangleWithItsColourAndOpacity) {
+    struct Case {
+        Color4B colour;
+        Color4B expected;  // over the black background
+    };
+    const Case cases[] = {
+        {Color4B(200, 40, 10, 255), Color4B(200, 40, 10, 255)},
+        {Color4B(200, 100, 0, 128), Color4B(100, 50, 0, 255)},
+        {Color4B(255, 255, 255, 0), kBlack},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        eng::LayerColor* layer = eng::LayerColor::create(c.colour, 200, 100);
+        layer->setPosition(Point(100, 100));
+        scene()->addChild(layer);
+        eng::Screenshot shot = drawFrame();
+        SCOPED_TRACE(testing::Message() << "alpha " << int(c.colour.a));
+        EXPECT_TRUE(sameColour(atDesign(shot, 150, 150), c.expected));
+        EXPECT_TRUE(sameColour(atDesign(shot, 290, 190), c.expected));
+        EXPECT_TRUE(sameColour(atDesign(shot, 90, 150), kBlack));
+        EXPECT_TRUE(sameColour(atDesign(shot, 150, 210), kBlack));
+    }
+}
+
+TEST_F(SdlDrawingTest, SpriteInsideAClipIsCutOutsideIt) {
+    ClipNode* clip = ClipNode::create(Rect(100, 100, 100, 100));
+    clip->addChild(square("red.png", kRed, 200, Point(0, 0)));  // covers 100..300
+    scene()->addChild(clip);
+    eng::Screenshot shot = drawFrame();
+    EXPECT_TRUE(sameColour(atDesign(shot, 110, 110), kRed));
+    EXPECT_TRUE(sameColour(atDesign(shot, 190, 190), kRed));
+    EXPECT_TRUE(sameColour(atDesign(shot, 210, 150), kBlack));
+    EXPECT_TRUE(sameColour(atDesign(shot, 150, 210), kBlack));
+    EXPECT_TRUE(sameColour(atDesign(shot, 290, 290), kBlack));
+}
+
+TEST_F(SdlDrawingTest, NestedClipsShowOnlyTheirIntersection) {
+    struct Case {
+        const char* what;
+        Rect inner;  // in the outer clip's space; the outer clip is (100,100)-(300,300)
+        Point probe;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside both", Rect(100, 100, 200, 200), Point(250, 250), true},
+        {"inside the outer only", Rect(100, 100, 200, 200), Point(150, 150), false},
+        {"inside the inner only", Rect(100, 100, 200, 200), Point(350, 350), false},
+        {"disjoint clips", Rect(300, 300, 100, 100), Point(150, 150), false},
+        {"disjoint clips", Rect(300, 300, 100, 100), Point(450, 450), false},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        ClipNode* outer = ClipNode::create(Rect(100, 100, 200, 200));
+        ClipNode* inner = ClipNode::create(c.inner);
+        inner->addChild(square("red.png", kRed, 1000, Point(-500, -500)));
+        outer->addChild(inner);
+        scene()->addChild(outer);
+        // Drawn after both clips are popped, so not clipped at all.
+        scene()->addChild(square("blue.png", kBlue, 20, Point(700, 20)));
+        eng::Screenshot shot = drawFrame();
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(sameColour(atDesign(shot, c.probe.x, c.probe.y), c.shown ? kRed : kBlack));
+        EXPECT_TRUE(sameColour(atDesign(shot, 710, 30), kBlue));
+    }
+}
+
+TEST_F(SdlDrawingTest, GreySpriteShowsTheLumaOfEachTexelAndIgnoresItsColour) {
+    struct Case {
+        Color4B texel;
+        eng::Color3B tint;
+        uint8_t opacity;
+        Color4B expected;  // over black
+    };
+    // 0.299 R + 0.587 G + 0.114 B
+    const Case cases[] = {
+        {Color4B(200, 100, 50, 255), eng::Color3B::white(), 255, Color4B(124, 124, 124, 255)},
+        {Color4B(200, 100, 50, 255), eng::Color3B(255, 0, 0), 80, Color4B(124, 124, 124, 255)},
+        {Color4B(0, 255, 0, 255), eng::Color3B::white(), 255, Color4B(150, 150, 150, 255)},
+        {Color4B(200, 100, 50, 128), eng::Color3B::white(), 255, Color4B(62, 62, 62, 255)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        eng::Sprite* sprite =
+            square("texel" + std::to_string(n++) + ".png", c.texel, 50, Point(100, 100));
+        sprite->setShaderProgram(greyProgram());
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        scene()->addChild(sprite);
+        eng::Screenshot shot = drawFrame();
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        EXPECT_TRUE(sameColour(atDesign(shot, 125, 125), c.expected));
+    }
+}
+
+TEST_F(SdlDrawingTest, ZOrderDecidesWhichOfTwoOverlappingSpritesShows) {
+    struct Case {
+        int redZ, blueZ;
+        Color4B shown;
+    };
+    // Red is added first; equal z keeps the order of adding.
+    const Case cases[] = {{2, 1, kRed}, {1, 2, kBlue}, {0, 0, kBlue}, {-1, 0, kBlue}};
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        scene()->addChild(square("red.png", kRed, 100, Point(100, 100)), c.redZ);
+        scene()->addChild(square("blue.png", kBlue, 100, Point(150, 150)), c.blueZ);
+        eng::Screenshot shot = drawFrame();
+        SCOPED_TRACE(testing::Message() << "red z " << c.redZ << ", blue z " << c.blueZ);
+        EXPECT_TRUE(sameColour(atDesign(shot, 175, 175), c.shown));
+        EXPECT_TRUE(sameColour(atDesign(shot, 120, 120), kRed));
+        EXPECT_TRUE(sameColour(atDesign(shot, 230, 230), kBlue));
+    }
+}
+
+TEST_F(SdlDrawingTest, SpriteTransformFlipTintAndOpacityReachThePixels) {
+    // Left half red, right half white; the sprite's centre at (400, 240).
+    std::string path = writePicture("halves.png", 100, 60, [](int x, int) {
+        return x < 50 ? Color4B(255, 0, 0, 255) : Color4B(255, 255, 255, 255);
+    });
+    const Color4B white(255, 255, 255, 255);
+    struct Case {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        bool flipX;
+        eng::Color3B tint;
+        uint8_t opacity;
+        Color4B left, right;  // at 25 design points either side of the centre
+    };
+    const Case cases[] = {
+        {"plain", 1, 1, 0, false, eng::Color3B::white(), 255, kRed, white},
+        {"negative scale x", -1, 1, 0, false, eng::Color3B::white(), 255, white, kRed},
+        {"negative scale y", 1, -1, 0, false, eng::Color3B::white(), 255, kRed, white},
+        {"rotated half a turn", 1, 1, 180, false, eng::Color3B::white(), 255, white, kRed},
+        {"flipped", 1, 1, 0, true, eng::Color3B::white(), 255, white, kRed},
+        {"tinted green", 1, 1, 0, false, eng::Color3B(0, 255, 0), 255, kBlack,
+         Color4B(0, 255, 0, 255)},
+        {"half opaque", 1, 1, 0, false, eng::Color3B::white(), 128, Color4B(128, 0, 0, 255),
+         Color4B(128, 128, 128, 255)},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        eng::Sprite* sprite = eng::Sprite::create(path);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(Point(400, 240));
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        sprite->setRotation(c.rotation);
+        sprite->setFlipX(c.flipX);
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        scene()->addChild(sprite);
+        eng::Screenshot shot = drawFrame();
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(sameColour(atDesign(shot, 375, 240), c.left));
+        EXPECT_TRUE(sameColour(atDesign(shot, 425, 240), c.right));
+        EXPECT_TRUE(sameColour(atDesign(shot, 400, 280), kBlack));  // above its 60 points
+    }
+}
+
+TEST_F(SdlDrawingTest, PictureThatCannotBeLoadedIsABoxOfItsSizeWithABorder) {
+    // A PNG header that gives the size, and no pixels after it.
+    std::string path = driver_.writablePath() + "broken.png";
+    {
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                                        0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 80,
+                                        0,    0,   0,   40,  8,    6,    0,    0,    0};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    eng::Sprite* sprite = eng::Sprite::create(path);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->getContentSize(), eng::Size(80, 40));
+    sprite->setAnchorPoint(Point(0, 0));
+    sprite->setPosition(Point(100, 100));  // the box spans 100..180 x 100..140
+    scene()->addChild(sprite);
+    eng::Screenshot shot = drawFrame();
+
+    Color4B inside = atDesign(shot, 140, 120);
+    EXPECT_TRUE(sdltest::hasInk(inside));
+    // Along the left edge, the border differs from the inside.
+    int borderColumn = -1;
+    for (int x = 98; x <= 102; ++x) {
+        Color4B c = shot.at(x, 480 - 120);
+        if (sdltest::hasInk(c) && !sameColour(c, inside, 8)) {
+            borderColumn = x;
+        }
+    }
+    EXPECT_GE(borderColumn, 98) << "no border at the left edge";
+    EXPECT_TRUE(sameColour(atDesign(shot, 190, 120), kBlack));
+    EXPECT_TRUE(sameColour(atDesign(shot, 140, 150), kBlack));
+}
+
+// A 400 x 480 frame: exact fit halves x; no border keeps the scale and crops
+// 200 points each side; show all halves both and centres vertically.
+class SdlNarrowFrameTest : public sdltest::SdlTest {
+protected:
+    void SetUp() override { useOffscreen(400, 480); }
+};
+
+TEST_F(SdlNarrowFrameTest, ResolutionPolicyPlacesTheDesignSpace) {
+    struct Case {
+        eng::ResolutionPolicy policy;
+        int px, py;  // frame pixel
+        bool covered;
+    };
+    // The marker: design (350,200)-(450,280).
+    const Case cases[] = {
+        {eng::ResolutionPolicy::ExactFit, 200, 240, true},
+        {eng::ResolutionPolicy::ExactFit, 160, 240, false},  // x 175..225
+        {eng::ResolutionPolicy::ExactFit, 200, 210, true},   // y 200..280
+        {eng::ResolutionPolicy::NoBorder, 200, 240, true},
+        {eng::ResolutionPolicy::NoBorder, 160, 240, true},  // x 150..250
+        {eng::ResolutionPolicy::NoBorder, 260, 240, false},
+        {eng::ResolutionPolicy::ShowAll, 200, 240, true},
+        {eng::ResolutionPolicy::ShowAll, 200, 210, false},  // y 220..260
+        {eng::ResolutionPolicy::ShowAll, 160, 240, false},
+    };
+    eng::LayerColor* marker = eng::LayerColor::create(Color4B(0, 200, 0, 255), 100, 80);
+    marker->setPosition(Point(350, 200));
+    scene()->addChild(marker);
+    for (const Case& c : cases) {
+        eng::Director::getInstance()->setDesignResolutionSize(800, 480, c.policy);
+        eng::Screenshot shot = drawFrame();
+        ASSERT_EQ(shot.width, 400);
+        SCOPED_TRACE(testing::Message() << "policy " << static_cast<int>(c.policy) << " pixel ("
+                                        << c.px << "," << c.py << ")");
+        EXPECT_TRUE(sameColour(shot.at(c.px, c.py), c.covered ? Color4B(0, 200, 0, 255) : kBlack));
+    }
+}
+
+}  // namespace

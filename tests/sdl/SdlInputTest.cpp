@@ -1,0 +1,260 @@
+// SDL events in a window (on SDL's dummy video driver) becoming engine input
+// in design coordinates.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "tests/sdl/SdlTestSupport.h"
+
+namespace {
+
+using eng::InputEvent;
+using eng::Point;
+
+// Records where the touches it claims begin and end.
+class TouchRecorder : public eng::Layer {
+public:
+    static TouchRecorder* create() {
+        auto* layer = new TouchRecorder();
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    bool ccTouchBegan(eng::Touch* touch, eng::Event*) override {
+        began.push_back(touch->getLocation());
+        return true;
+    }
+    void ccTouchEnded(eng::Touch* touch, eng::Event*) override {
+        ended.push_back(touch->getLocation());
+    }
+    std::vector<Point> began;
+    std::vector<Point> ended;
+};
+
+void pushMouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushMouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushKey(SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+class SdlInputTest : public sdltest::SdlTest {
+protected:
+    void SetUp() override {
+        useWindow();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    void resize(int width, int height) {
+        SDL_SetWindowSize(backend_->window(), width, height);
+        SDL_PumpEvents();
+        ASSERT_EQ(backend_->frameSize(),
+                  eng::Size(static_cast<float>(width), static_cast<float>(height)));
+    }
+
+    std::vector<InputEvent> poll() {
+        std::vector<InputEvent> events;
+        backend_->pollInput(events);
+        return events;
+    }
+};
+
+TEST_F(SdlInputTest, MouseClickInAResizedWindowReachesTheDesignPointUnderIt) {
+    struct Case {
+        int width, height;
+        eng::ResolutionPolicy policy;
+        int x, y;  // window pixel, origin top-left
+        Point design;
+    };
+    const Case cases[] = {
+        {800, 480, eng::ResolutionPolicy::ExactFit, 400, 240, Point(400, 240)},
+        {400, 240, eng::ResolutionPolicy::ExactFit, 100, 60, Point(200, 360)},
+        {1600, 480, eng::ResolutionPolicy::ExactFit, 800, 120, Point(400, 360)},
+        // Scale 1, 200 design points cropped at each side.
+        {400, 480, eng::ResolutionPolicy::NoBorder, 100, 80, Point(300, 400)},
+        // Scale 1, a 240-pixel bar above and below.
+        {800, 960, eng::ResolutionPolicy::ShowAll, 400, 300, Point(400, 420)},
+    };
+    TouchRecorder* recorder = TouchRecorder::create();
+    scene()->addChild(recorder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << " policy " << static_cast<int>(c.policy));
+        eng::Director::getInstance()->setDesignResolutionSize(800, 480, c.policy);
+        resize(c.width, c.height);
+        recorder->began.clear();
+        recorder->ended.clear();
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+        pushMouseButton(SDL_MOUSEBUTTONUP, c.x, c.y);
+        driver_.frames(1);
+        ASSERT_EQ(recorder->began.size(), 1u);
+        ASSERT_EQ(recorder->ended.size(), 1u);
+        EXPECT_TRUE(recorder->began[0].fuzzyEquals(c.design, 0.01f))
+            << recorder->began[0].x << ", " << recorder->began[0].y;
+        EXPECT_TRUE(recorder->ended[0].fuzzyEquals(c.design, 0.01f));
+    }
+}
+
+TEST_F(SdlInputTest, FingersAreTouchesOfTheirOwnAtTheirWindowFraction) {
+    resize(400, 240);
+    pushFinger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    pushFinger(SDL_FINGERDOWN, 78, 0.5f, 0.5f);
+    // The mouse events SDL makes up from a finger are not a second touch.
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 100, 120, SDL_TOUCH_MOUSEID);
+    pushFinger(SDL_FINGERMOTION, 77, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERUP, 77, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERDOWN, 79, 1.0f, 1.0f);  // takes the first free number again
+    std::vector<InputEvent> events = poll();
+    struct Expected {
+        InputEvent::Kind kind;
+        int id;
+        Point at;
+    };
+    const Expected expected[] = {
+        {InputEvent::Kind::TouchBegan, 1, Point(200, 240)},
+        {InputEvent::Kind::TouchBegan, 2, Point(400, 240)},
+        {InputEvent::Kind::TouchMoved, 1, Point(400, 360)},
+        {InputEvent::Kind::TouchEnded, 1, Point(400, 360)},
+        {InputEvent::Kind::TouchBegan, 1, Point(800, 0)},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "event " << i);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].touchId, expected[i].id);
+        EXPECT_TRUE(events[i].location.fuzzyEquals(expected[i].at, 0.01f))
+            << events[i].location.x << ", " << events[i].location.y;
+    }
+}
+
+TEST_F(SdlInputTest, MouseDragIsOneTouchAndOtherButtonsAreNot) {
+    pushMouseMotion(10, 10);  // no button held: not a touch
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, 0, SDL_BUTTON_RIGHT);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 100, 100);
+    pushMouseMotion(150, 120);
+    pushMouseButton(SDL_MOUSEBUTTONUP, 200, 140);
+    pushMouseButton(SDL_MOUSEBUTTONUP, 200, 140);  // a second release is nothing
+    std::vector<InputEvent> events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::TouchBegan);
+    EXPECT_TRUE(events[0].location.fuzzyEquals(Point(100, 380), 0.01f));
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::TouchMoved);
+    EXPECT_TRUE(events[1].location.fuzzyEquals(Point(150, 360), 0.01f));
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::TouchEnded);
+    EXPECT_TRUE(events[2].location.fuzzyEquals(Point(200, 340), 0.01f));
+    for (const InputEvent& e : events) {
+        EXPECT_EQ(e.touchId, 0);
+    }
+}
+
+TEST_F(SdlInputTest, KeysAndTypedTextBecomeEngineKeysAndText) {
+    struct Case {
+        const char* what;
+        SDL_Keycode key;  // 0: typed text instead
+        bool repeat;
+        const char* text;
+        std::vector<InputEvent::Kind> expected;
+    };
+    const Case cases[] = {
+        {"Escape", SDLK_ESCAPE, false, nullptr, {InputEvent::Kind::BackKey}},
+        {"Android back", SDLK_AC_BACK, false, nullptr, {InputEvent::Kind::BackKey}},
+        {"held Escape", SDLK_ESCAPE, true, nullptr, {}},
+        {"F1", SDLK_F1, false, nullptr, {InputEvent::Kind::MenuKey}},
+        {"menu", SDLK_MENU, false, nullptr, {InputEvent::Kind::MenuKey}},
+        {"Backspace", SDLK_BACKSPACE, false, nullptr, {InputEvent::Kind::DeleteBackward}},
+        {"held Backspace", SDLK_BACKSPACE, true, nullptr, {InputEvent::Kind::DeleteBackward}},
+        {"Return", SDLK_RETURN, false, nullptr, {InputEvent::Kind::Return}},
+        {"keypad Enter", SDLK_KP_ENTER, false, nullptr, {InputEvent::Kind::Return}},
+        {"a letter key", SDLK_a, false, nullptr, {}},
+        {"typed text", 0, false, "\xE4\xBD\xA0\xE5\xA5\xBD", {InputEvent::Kind::Text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key) {
+            pushKey(c.key, c.repeat);
+        } else {
+            pushText(c.text);
+        }
+        std::vector<InputEvent> events = poll();
+        ASSERT_EQ(events.size(), c.expected.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].kind, c.expected[i]);
+        }
+        if (c.text) {
+            EXPECT_EQ(events[0].text, c.text);
+        }
+    }
+}
+
+TEST_F(SdlInputTest, ShakeKeySendsAJoltAndRestOneReadingAFrame) {
+    pushKey(SDLK_F2);
+    struct Reading {
+        float x, y, z;
+    };
+    const Reading expected[] = {{1.8f, 1.8f, -1.0f}, {-1.8f, -1.8f, -1.0f}, {0, 0, -1.0f}};
+    for (const Reading& r : expected) {
+        std::vector<InputEvent> events = poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, InputEvent::Kind::Acceleration);
+        EXPECT_FLOAT_EQ(events[0].ax, r.x);
+        EXPECT_FLOAT_EQ(events[0].ay, r.y);
+        EXPECT_FLOAT_EQ(events[0].az, r.z);
+    }
+    EXPECT_TRUE(poll().empty());
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowAsksTheLoopToStop) {
+    EXPECT_FALSE(backend_->quitRequested());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    poll();
+    EXPECT_TRUE(backend_->quitRequested());
+}
+
+}  // namespace
