@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class Scene;
+}
+
+// The game hall: room lists, quick start and the doors to every page. Other
+// screens find it as the running scene's child with tag kTag.
+//
+// For now an empty screen.
+class GameHall : public eng::Layer {
+public:
+    static constexpr int kTag = 100000;
+
+    ENGINE_CREATE_FUNC(GameHall)
+    // A new scene holding a new hall layer under kTag.
+    static eng::Scene* scene();
+
+    bool init() override;
+    const char* typeName() const override { return "GameHall"; }
+};

@@ -1,0 +1,38 @@
+#include "Scene/RoomMillion/RoomMillionModel.h"
+
+RoomMillionModel* RoomMillionModel::getInstance() {
+    static RoomMillionModel* instance = new RoomMillionModel();  // lives for the whole run
+    return instance;
+}
+
+int RoomMillionModel::init() {
+    players.clear();
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        players[seat].seatid = seat;
+    }
+    audienceRatio = 1;
+    mySeatId = 0;
+    tableState = 0;
+    pot = 0;
+    firstCompareRound = 0;
+    callStreak = 0;
+    for (int& level : chipLevels) {
+        level = 0;
+    }
+    bettingClosed = 0;
+    bettingOpen = 0;
+    disconnectCount = 0;
+    layoutVariant = 1;
+    roomId = kRoomId;
+    maxBet = 100000;
+    chatHistory.clear();
+    MsgData welcome;
+    welcome.name = "墨小羽";
+    welcome.sex = 0;
+    welcome.uid = 0;
+    welcome.text =
+        "欢迎进入万人场！我是墨小羽，欢迎你的到来！你可以申请上桌加入到游戏当中，"
+        "也可以作为观众在场外对场内玩家进行下注，在这里，一人作战，万人旁观！";
+    chatHistory.push_back(welcome);
+    return 0;
+}

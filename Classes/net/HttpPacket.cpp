@@ -1,0 +1,3 @@
+#include "net/HttpPacket.h"
+
+HttpPacket::~HttpPacket() = default;

@@ -1,0 +1,235 @@
+#include "utils/Utils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/AppSettings.h"
+#include "engine/scene/Sprite.h"
+#include "net/HttpAgent.h"
+#include "utils/BannedWords.h"
+
+int Utils::xorfunc(std::string& text) {
+    const unsigned char key = AppSettings::getInstance().scramblerKey();
+    for (char& c : text) {
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
+    }
+    return static_cast<int>(text.size());
+}
+
+namespace {
+
+// Copies `text` into a buffer of `size` bytes, terminated, cut if need be.
+void copyBounded(char* out, size_t size, const std::string& text) {
+    if (!out || size == 0) {
+        return;
+    }
+    size_t n = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The bytes of the character that starts at `p`: the length its lead byte
+// announces, cut short at the end of the text or at the first byte that does
+// not continue it. A stray continuation byte or an invalid lead byte is one
+// byte on its own.
+size_t characterLength(const std::string& text, size_t p) {
+    const unsigned char lead = static_cast<unsigned char>(text[p]);
+    size_t want = 1;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        want = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        want = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        want = 4;
+    }
+    size_t n = 1;
+    while (n < want && p + n < text.size() &&
+           isContinuation(static_cast<unsigned char>(text[p + n]))) {
+        ++n;
+    }
+    return n;
+}
+
+// Shortens a text to at most `limit` bytes without splitting a character.
+size_t boundaryAtOrBefore(const std::string& text, size_t limit) {
+    if (limit >= text.size()) {
+        return text.size();
+    }
+    size_t p = 0;
+    while (p < text.size()) {
+        size_t n = characterLength(text, p);
+        if (p + n > limit) {
+            break;
+        }
+        p += n;
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string Utils::parseNums(int value) {
+    return value <= 0 ? std::string("0") : std::to_string(value);
+}
+
+std::string Utils::parseNums2(int value) {
+    if (value < 0) {
+        return "0";
+    }
+    if (value >= 10000) {
+        return std::to_string(value / 10000) + "W";
+    }
+    return std::to_string(value);
+}
+
+void Utils::parseNums(char* out, size_t size, int value) {
+    copyBounded(out, size, parseNums(value));
+}
+
+void Utils::parseNums2(char* out, size_t size, int value) {
+    copyBounded(out, size, parseNums2(value));
+}
+
+std::string Utils::parseName(int count, const std::string& name) {
+    // Widths in half units, so that an upper-case letter (1.5) is whole.
+    const long long budget = 4LL * count;
+    long long width = 0;
+    size_t kept = 0;
+    size_t p = 0;
+    while (p < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[p]);
+        if (c >= 0x80) {
+            width += 4;
+            if (width > budget) {
+                break;
+            }
+            p += characterLength(name, p);
+            kept = p;
+        } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            width += (c >= 'A' && c <= 'Z') ? 3 : 2;
+            if (width > budget) {
+                break;
+            }
+            kept = ++p;
+        } else {
+            width += 2;
+            if (width > budget) {
+                break;
+            }
+            kept = ++p;
+            if (width == budget) {
+                break;
+            }
+        }
+    }
+    std::string out = name.substr(0, kept);
+    if (width > budget) {
+        out += "..";
+    }
+    return out;
+}
+
+void Utils::parseName(int count, char* out, size_t size, const char* name) {
+    if (!out || size == 0) {
+        return;
+    }
+    std::string text = parseName(count, std::string(name ? name : ""));
+    if (text.size() >= size) {
+        text.resize(boundaryAtOrBefore(text, size - 1));
+    }
+    copyBounded(out, size, text);
+}
+
+eng::Sprite* Utils::getAvatar(int uid, std::string avatar, int sex, int mode) {
+    if (uid == 0) {
+        if (mode == 1) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Room/million2/system_uid_%d.png", 0);
+            if (eng::Sprite* sprite = eng::Sprite::create(name)) {
+                return sprite;
+            }
+        }
+        return eng::Sprite::create("Common/system.png");
+    }
+    HttpAgent* agent = HttpAgent::getInstance();
+    if (eng::Sprite* sprite = eng::Sprite::create(agent->getImagePath(uid, avatar, sex))) {
+        return sprite;
+    }
+    return eng::Sprite::create(agent->getImagePath(uid, "gg.png", sex));
+}
+
+int Utils::getTimeM(int t) {
+    std::time_t when = static_cast<std::time_t>(t);
+    std::tm local{};
+    if (!localtime_r(&when, &local)) {
+        return 0;
+    }
+    return local.tm_hour * 60 + local.tm_min;
+}
+
+Json::Value Utils::sortJsonByKey(Json::Value& object) {
+    Json::Value names(Json::arrayValue);
+    if (!object.isObject()) {
+        return names;
+    }
+    std::vector<std::string> members = object.getMemberNames();
+    std::sort(members.begin(), members.end());
+    for (const std::string& name : members) {
+        names.append(name);
+    }
+    return names;
+}
+
+bool Utils::isShield(std::string& text) {
+    return isShield(text, BannedWords::words());
+}
+
+bool Utils::isShield(std::string& text, const std::vector<std::string>& words) {
+    bool masked = false;
+    for (const std::string& word : words) {
+        // An empty word would match everywhere for ever, and "*" would keep
+        // matching its own mask.
+        if (word.empty() || word == "*") {
+            continue;
+        }
+        size_t pos = text.find(word);
+        while (pos != std::string::npos) {
+            text.replace(pos, word.size(), "*");
+            masked = true;
+            pos = text.find(word, pos);
+        }
+    }
+    return masked;
+}
+
+int Utils::parseInt(const std::string& text) {
+    size_t p = 0;
+    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    long long value = 0;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+        value = value * 10 + (text[p] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+        ++p;
+    }
+    if (negative) {
+        value = -value;
+    }
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Sprite;
+}
+
+// Helpers shared across the game.
+class Utils {
+public:
+    // The one-byte XOR scrambler of the TCP frames, the HTTP answers and the
+    // saved-account file. Every byte, zero bytes included, is XOR-ed in place
+    // with the scrambler key from the settings file, so applying it twice gives
+    // back the original text. Returns the text's length in bytes.
+    static int xorfunc(std::string& text);
+
+    // --- amount texts ---
+    // The plain decimal amount; "0" for 0 or below.
+    static std::string parseNums(int value);
+    // From 10000 up the amount in ten-thousands (integer division) followed by
+    // "W", so 15999 gives "1W"; "0" below 0.
+    static std::string parseNums2(int value);
+    // The same written into a caller's buffer of `size` bytes, always
+    // terminated and never overrun.
+    static void parseNums(char* out, size_t size, int value);
+    static void parseNums2(char* out, size_t size, int value);
+    template <size_t N>
+    static void parseNums(char (&out)[N], int value) {
+        parseNums(out, N, value);
+    }
+    template <size_t N>
+    static void parseNums2(char (&out)[N], int value) {
+        parseNums2(out, N, value);
+    }
+
+    // --- names ---
+    // The name cut to a display width of 2 x count units: a digit or a
+    // lower-case letter is 1 unit, an upper-case letter 1.5, any other ASCII
+    // character 1, a multi-byte character 2. A cut name ends in "..", except when
+    // an ASCII punctuation character fills the width exactly, which ends the
+    // name as it is. Characters are never split: each takes the length its
+    // UTF-8 lead byte gives, and a sequence cut short by the end of the text or
+    // by a byte that cannot continue it ends there.
+    static std::string parseName(int count, const std::string& name);
+    // The same into a caller's buffer of `size` bytes, always terminated; when
+    // the buffer is too small the text is shortened at a character boundary.
+    static void parseName(int count, char* out, size_t size, const char* name);
+    template <size_t N>
+    static void parseName(int count, char (&out)[N], const char* name) {
+        parseName(count, out, N, name);
+    }
+
+    // A new sprite of a player's avatar, or null when neither the player's
+    // picture nor the default of his sex can be loaded. uid 0 is the system:
+    // "Common/system.png" (mode 1 tries the million table's system picture
+    // first).
+    static eng::Sprite* getAvatar(int uid, std::string avatar, int sex, int mode);
+
+    // Minutes since local midnight of a time in seconds since the epoch.
+    static int getTimeM(int t);
+
+    // A new array of the object's member names, in ascending byte order; an
+    // empty array for anything that is not an object.
+    static Json::Value sortJsonByKey(Json::Value& object);
+
+    // Masks banned words in place: for each word of the built-in list in order,
+    // every occurrence becomes one "*". True when anything was masked.
+    static bool isShield(std::string& text);
+    // The same with the given list (in its order).
+    static bool isShield(std::string& text, const std::vector<std::string>& words);
+
+    // A decimal text read like atoi: leading spaces, an optional sign, then
+    // the leading digits; no digits gives 0. Saturates instead of overflowing.
+    static int parseInt(const std::string& text);
+};
