@@ -12,6 +12,9 @@
 // --backend null always picks. --screenshot draws off-screen with SDL's
 // software renderer, needing no display, and writes the last of the N frames
 // to FILE.png.
+//
+// The app's Java part is the stand-in in the jar built beside the program: one
+// Java VM for the process. Its toExitGame ends the loop on the next frame.
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +27,13 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/jni/JniHelper.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "jni/MiscNatives.h"
+#include "jni/MiscValue.h"
 
 namespace {
 
@@ -76,6 +84,26 @@ bool parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+// Starts the Java VM with the stand-in for the app's Java part, which keeps its
+// files in the writable folder. -Xrs leaves SIGINT and SIGTERM to the program:
+// the VM would otherwise exit the process from its own thread mid-frame.
+// Without a VM the game still runs and its Java calls do nothing.
+void startJava() {
+    const std::string writable = eng::FileUtils::getInstance().getWritablePath();
+    if (!eng::JniHelper::createJavaVM(
+            {"-Djava.class.path=" CARDHALL_JAR, "-Dcardhall.writable=" + writable, "-Xrs"})) {
+        eng::log("cardhall: no Java VM, the Java part does nothing");
+        return;
+    }
+    if (!registerMiscHelperNatives()) {
+        eng::log("cardhall: the Java part's natives are not bound");
+    }
+}
+
+// The stand-in's toExitGame reports through nativeExitGame; the loop ends on
+// the next frame.
+class ExitWatch : public eng::Ref {};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,9 +148,18 @@ int main(int argc, char** argv) {
     eng::log("cardhall: assets from %s, %s backend", options.assets.c_str(),
              director->getBackend()->name());
 
+    startJava();
+    ExitWatch exitWatch;
+    director->getScheduler()->scheduleUpdate(&exitWatch, 0, false, [director](float) {
+        if (MiscValue::exitGame.load() != 0) {
+            director->end();
+        }
+    });
+
     AppDelegate app;
     int code = app.run(options.frames, options.frames == 0);
     eng::log("cardhall: stopped after %u frames", director->getTotalFrames());
+    director->getScheduler()->unscheduleUpdate(&exitWatch);
     if (code == 0 && sdl && !options.screenshot.empty()) {
         if (sdl->saveScreenshot(options.screenshot)) {
             eng::log("cardhall: screenshot written to %s", options.screenshot.c_str());
@@ -134,5 +171,8 @@ int main(int argc, char** argv) {
     // The engine outlives the backends: it falls back to its own.
     eng::AudioEngine::getInstance().setBackend(nullptr);
     director->setBackend(nullptr);
+    // Outstanding transfers complete (as failures) while logging still works.
+    eng::HttpClient::destroyInstance();
+    eng::JniHelper::destroyJavaVM();
     return code;
 }
