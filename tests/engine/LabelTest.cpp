@@ -24,13 +24,7 @@ using eng::TextAlignment;
 using eng::VerticalTextAlignment;
 
 std::vector<DrawCommand> drawn(DrawCommand::Kind kind) {
-    std::vector<DrawCommand> out;
-    for (const DrawCommand& cmd : eng::Director::getInstance()->lastFrameCommands()) {
-        if (cmd.kind == kind) {
-            out.push_back(cmd);
-        }
-    }
-    return out;
+    return testsupport::lastFrameCommandsOf(kind);
 }
 
 std::string printed(const std::vector<std::string>& lines) {

@@ -22,18 +22,10 @@ using eng::ProgressTimer;
 using eng::Rect;
 using eng::Size;
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using testsupport::endsWith;
 
 std::vector<DrawCommand> drawnPictures() {
-    std::vector<DrawCommand> out;
-    for (const DrawCommand& cmd : eng::Director::getInstance()->lastFrameCommands()) {
-        if (cmd.kind == DrawCommand::Kind::Picture) {
-            out.push_back(cmd);
-        }
-    }
-    return out;
+    return testsupport::lastFrameCommandsOf(DrawCommand::Kind::Picture);
 }
 
 class SceneTest : public ::testing::Test {

@@ -244,4 +244,19 @@ std::string HeadlessDriver::dump(eng::Node* from) const {
     return out.str();
 }
 
+std::vector<eng::DrawCommand> lastFrameCommandsOf(eng::DrawCommand::Kind kind) {
+    std::vector<eng::DrawCommand> out;
+    for (const eng::DrawCommand& cmd : eng::Director::getInstance()->lastFrameCommands()) {
+        if (cmd.kind == kind) {
+            out.push_back(cmd);
+        }
+    }
+    return out;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace testsupport

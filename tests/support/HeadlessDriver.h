@@ -77,4 +77,8 @@ private:
     std::string writablePath_;
 };
 
+// What the last frame drew, only the commands of one kind, in drawing order.
+std::vector<eng::DrawCommand> lastFrameCommandsOf(eng::DrawCommand::Kind kind);
+bool endsWith(const std::string& text, const std::string& tail);
+
 }  // namespace testsupport
