@@ -130,24 +130,43 @@ void ActionManager::resumeTarget(Node* target) {
     }
 }
 
-void ActionManager::update(float dt) {
-    // Work on a retained snapshot: a step may stop actions (its own included) or
-    // start new ones, which begin on the next frame.
-    std::vector<std::pair<Node*, Action*>> work;
+void ActionManager::beginFrame() {
+    releaseFrameWork();
+    // A retained snapshot: a step may stop actions (its own included), and
+    // actions started after this point, by timers in the same frame or by other
+    // actions, make their first step on the next frame.
     for (Node* target : order_) {
         const Entry& entry = *targets_.at(target);
         if (entry.paused) {
             continue;
         }
         for (Action* a : entry.actions) {
-            work.emplace_back(target, a);
+            frameWork_.emplace_back(target, a);
         }
     }
-    for (auto& [target, action] : work) {
+    for (auto& [target, action] : frameWork_) {
         target->retain();
         action->retain();
     }
+    frameStarted_ = true;
+}
+
+void ActionManager::releaseFrameWork() {
+    std::vector<std::pair<Node*, Action*>> work;
+    work.swap(frameWork_);
+    frameStarted_ = false;
     for (auto& [target, action] : work) {
+        action->release();
+        target->release();
+    }
+}
+
+void ActionManager::update(float dt) {
+    if (!frameStarted_) {
+        beginFrame();
+    }
+    frameStarted_ = false;
+    for (auto& [target, action] : frameWork_) {
         auto it = targets_.find(target);
         if (it == targets_.end() || it->second->paused) {
             continue;
@@ -161,10 +180,7 @@ void ActionManager::update(float dt) {
             removeAt(target, action);  // stops it, unless its step already removed it
         }
     }
-    for (auto& [target, action] : work) {
-        action->release();
-        target->release();
-    }
+    releaseFrameWork();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -30,14 +31,22 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
+    // Takes the snapshot of the actions that step this frame. The director
+    // calls it before the timers run, so an action a timer starts begins on the
+    // next frame, like one started by an action.
+    void beginFrame();
+    // Steps the snapshot (taken now if beginFrame() was not called).
     void update(float dt);
 
 private:
     struct Entry;
     void removeAt(Node* target, Action* action);
+    void releaseFrameWork();
 
     std::map<Node*, std::unique_ptr<Entry>> targets_;
     std::vector<Node*> order_;  // targets in the order they got their first action
+    std::vector<std::pair<Node*, Action*>> frameWork_;  // retained
+    bool frameStarted_ = false;
 };
 
 }  // namespace eng

@@ -15,9 +15,18 @@ void Accelerometer::removeDelegate(AccelerometerDelegate* delegate) {
 }
 
 void Accelerometer::deliver(const Acceleration& reading) {
-    if (AccelerometerDelegate* d = current()) {
-        Acceleration copy = reading;
-        d->didAccelerate(&copy);
+    AccelerometerDelegate* d = current();
+    if (!d) {
+        return;
+    }
+    Ref* owner = d->accelerometerDelegateOwner();
+    if (owner) {
+        owner->retain();
+    }
+    Acceleration copy = reading;
+    d->didAccelerate(&copy);
+    if (owner) {
+        owner->release();
     }
 }
 

@@ -15,6 +15,8 @@ class AccelerometerDelegate {
 public:
     virtual ~AccelerometerDelegate() = default;
     virtual void didAccelerate(Acceleration* acceleration) = 0;
+    // Kept alive while it handles a reading (it may close itself).
+    virtual Ref* accelerometerDelegateOwner() { return nullptr; }
 };
 
 // Delivers readings to the delegate enabled last (one at a time, as on the

@@ -182,6 +182,19 @@ void Director::setNextScene() {
     nextScene_ = nullptr;
     pendingChange_ = SceneChange::None;
     Scene* old = runningScene_;
+    auto* transition = dynamic_cast<TransitionScene*>(old);
+    if (transition && next != transition->getInScene()) {
+        // Another change interrupts a transition: finish it at once, so the
+        // scene it brought in is the one being left.
+        Scene* in = transition->getInScene();
+        transition->finishNow();
+        in->retain();
+        exitScene(transition, true);
+        sceneStack_.back() = in;
+        runningScene_ = in;
+        transition->release();
+        old = in;
+    }
     bool oldIsTransition = dynamic_cast<TransitionScene*>(old) != nullptr;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
 
@@ -294,6 +307,7 @@ void Director::mainLoop(float dt) {
     }
     deliverInput();
     if (!paused_) {
+        actionManager_->beginFrame();
         scheduler_->update(dt);
         actionManager_->update(dt * scheduler_->getTimeScale());
     }

@@ -42,6 +42,12 @@ void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::removeAllDelegates() {
+    if (locked_) {
+        for (KeypadDelegate* d : delegates_) {
+            deferred_.emplace_back(false, d);
+        }
+        return;
+    }
     while (!delegates_.empty()) {
         removeDelegate(delegates_.back());
     }

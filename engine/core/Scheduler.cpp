@@ -232,9 +232,12 @@ bool Scheduler::isTargetPaused(Ref* target) const {
 void Scheduler::update(float frameDt) {
     double dt = static_cast<double>(frameDt) * timeScale_;
 
-    // Snapshots let callbacks add and remove entries freely; removed entries are
-    // flagged and skipped, new ones wait for the next frame.
-    for (const auto& u : std::vector<std::shared_ptr<UpdateEntry>>(updates_)) {
+    // Snapshots, both taken before any callback runs, let callbacks add and
+    // remove entries freely: removed entries are flagged and skipped, new ones
+    // (timers added by an update included) wait for the next frame.
+    const std::vector<std::shared_ptr<UpdateEntry>> updates(updates_);
+    const std::vector<std::shared_ptr<Timer>> timers(timers_);
+    for (const auto& u : updates) {
         if (u->removed || isTargetPaused(u->target)) {
             continue;
         }
@@ -244,7 +247,7 @@ void Scheduler::update(float frameDt) {
         target->release();
     }
 
-    for (const auto& t : std::vector<std::shared_ptr<Timer>>(timers_)) {
+    for (const auto& t : timers) {
         if (t->removed || isTargetPaused(t->target)) {
             continue;
         }

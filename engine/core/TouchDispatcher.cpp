@@ -11,7 +11,6 @@ struct TouchDispatcher::Handler {
     bool swallows = false;
     unsigned registration = 0;
     std::set<int> claimed;  // ids of the touches this handler claimed
-    bool removed = false;
 };
 
 TouchDispatcher::TouchDispatcher() = default;
@@ -55,8 +54,8 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     handler->swallows = swallows;
     handler->registration = ++registrationCounter_;
     if (locked_) {
-        // A removal queued earlier in this dispatch is superseded by this add.
-        toRemove_.erase(std::remove(toRemove_.begin(), toRemove_.end(), delegate), toRemove_.end());
+        // Removals are applied before additions, so a remove-then-add within
+        // one dispatch re-registers with the new priority.
         toAdd_.push_back(std::move(handler));
         return;
     }
@@ -73,7 +72,6 @@ void TouchDispatcher::removeNow(TouchDelegate* delegate) {
     if (it == handlers_.end()) {
         return;
     }
-    (*it)->removed = true;
     handlers_.erase(it);
     releaseOwner(delegate);
 }
@@ -104,9 +102,13 @@ void TouchDispatcher::removeAllDelegates() {
 }
 
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
+    if (locked_) {
+        pendingPriorities_.emplace_back(delegate, priority);
+        return;
+    }
     auto it = std::find_if(handlers_.begin(), handlers_.end(),
                            [delegate](const auto& h) { return h->delegate == delegate; });
-    if (it == handlers_.end() || locked_) {
+    if (it == handlers_.end()) {
         return;
     }
     auto handler = *it;
@@ -150,6 +152,11 @@ void TouchDispatcher::applyDeferred() {
             retainOwner(h->delegate);
             insertSorted(std::move(h));
         }
+    }
+    std::vector<std::pair<TouchDelegate*, int>> priorities;
+    priorities.swap(pendingPriorities_);
+    for (auto& [delegate, priority] : priorities) {
+        setPriority(priority, delegate);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Touch.h"
@@ -49,6 +50,7 @@ private:
     bool enabled_ = true;
     std::vector<std::shared_ptr<Handler>> toAdd_;
     std::vector<TouchDelegate*> toRemove_;
+    std::vector<std::pair<TouchDelegate*, int>> pendingPriorities_;
     bool toClear_ = false;
     unsigned registrationCounter_ = 0;
 };

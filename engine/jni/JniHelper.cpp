@@ -1,5 +1,7 @@
 #include "engine/jni/JniHelper.h"
 
+#include <clocale>
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -220,6 +222,9 @@ bool JniHelper::createJavaVM(const std::vector<std::string>& options, PrintHook 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
     const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    // The VM switches the process to the user's locale; numbers in our files
+    // and on the wire are always written with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     if (rc != JNI_OK) {
         log("jni: the Java VM did not start (error %d)", static_cast<int>(rc));
         return false;

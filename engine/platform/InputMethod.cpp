@@ -58,22 +58,34 @@ void IMEDispatcher::forget(IMEDelegate* delegate) {
     }
 }
 
+template <class F>
+void IMEDispatcher::deliver(F handle) {
+    IMEDelegate* target = attached_;
+    if (!target) {
+        return;
+    }
+    Ref* owner = target->imeDelegateOwner();
+    if (owner) {
+        owner->retain();
+    }
+    handle(target);
+    if (owner) {
+        owner->release();
+    }
+}
+
 void IMEDispatcher::dispatchInsertText(const std::string& text) {
-    if (attached_ && !text.empty()) {
-        attached_->insertText(text.data(), text.size());
+    if (!text.empty()) {
+        deliver([&](IMEDelegate* d) { d->insertText(text.data(), text.size()); });
     }
 }
 
 void IMEDispatcher::dispatchDeleteBackward() {
-    if (attached_) {
-        attached_->deleteBackward();
-    }
+    deliver([](IMEDelegate* d) { d->deleteBackward(); });
 }
 
 void IMEDispatcher::dispatchReturn() {
-    if (attached_) {
-        attached_->editReturn();
-    }
+    deliver([](IMEDelegate* d) { d->editReturn(); });
 }
 
 SoftKeyboard& SoftKeyboard::getInstance() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/Ref.h"
+
 namespace eng {
 
 // A text receiver of the input method (a text field).
@@ -23,6 +25,8 @@ public:
     // The keyboard's return key.
     virtual void editReturn() {}
     virtual std::string getContentText() { return std::string(); }
+    // Kept alive while it handles typed input (return may close its dialog).
+    virtual Ref* imeDelegateOwner() { return nullptr; }
 };
 
 // Routes typed text to the one attached delegate and shows or hides the soft
@@ -42,6 +46,9 @@ public:
     void dispatchReturn();
 
 private:
+    template <class F>
+    void deliver(F handle);
+
     IMEDelegate* attached_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Plist.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>

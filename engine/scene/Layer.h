@@ -39,6 +39,7 @@ public:
 
     Ref* touchDelegateOwner() override { return this; }
     Ref* keypadDelegateOwner() override { return this; }
+    Ref* accelerometerDelegateOwner() override { return this; }
     const char* typeName() const override { return "Layer"; }
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrame.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "engine/platform/FileUtils.h"
@@ -44,12 +45,13 @@ namespace {
 int parseNumbers(const std::string& text, float* out, int max) {
     int n = 0;
     const char* p = text.c_str();
-    while (*p && n < max) {
-        char* end = nullptr;
-        float v = std::strtof(p, &end);
-        if (end != p) {
+    const char* stop = p + text.size();
+    while (p < stop && n < max) {
+        float v = 0;
+        auto result = std::from_chars(p, stop, v);  // locale-independent
+        if (result.ec == std::errc() && result.ptr != p) {
             out[n++] = v;
-            p = end;
+            p = result.ptr;
         } else {
             ++p;
         }

@@ -46,6 +46,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // A push keeps the old scene below, alive; a replace ends it.
+    cleanupOutScene_ = Director::getInstance()->isSendCleanupToScene();
     // No touches reach either scene while they move.
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
     outScene_->onExitTransitionDidStart();
@@ -65,13 +67,18 @@ void TransitionScene::step(float dt) {
     apply(static_cast<float>(elapsed_ / duration_));
 }
 
-void TransitionScene::finish(float) {
+void TransitionScene::finishNow() {
     Director::getInstance()->getScheduler()->unschedule(kStepKey, this);
+    elapsed_ = duration_;
     apply(1);
     inScene_->setPosition(Point(0, 0));
     inScene_->setVisible(true);
     outScene_->setPosition(Point(0, 0));
     outScene_->setVisible(true);
+}
+
+void TransitionScene::finish(float) {
+    finishNow();
     Director::getInstance()->replaceScene(inScene_);
 }
 
@@ -85,7 +92,9 @@ void TransitionScene::onExit() {
 void TransitionScene::cleanup() {
     Scene::cleanup();
     Director::getInstance()->getScheduler()->unschedule(kStepKey, this);
-    outScene_->cleanup();
+    if (cleanupOutScene_) {
+        outScene_->cleanup();
+    }
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld,

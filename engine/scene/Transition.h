@@ -20,6 +20,9 @@ public:
                float parentOpacity) override;
 
     Scene* getInScene() const { return inScene_; }
+    // Ends the transition at once (another scene change interrupts it): the
+    // old scene exits, the new one is fully entered.
+    void finishNow();
     Scene* getOutScene() const { return outScene_; }
     float getDuration() const { return duration_; }
     const char* typeName() const override { return "TransitionScene"; }
@@ -35,6 +38,7 @@ protected:
     float duration_ = 0;
     double elapsed_ = 0;
     bool drawInSceneOnTop_ = true;
+    bool cleanupOutScene_ = true;  // false when the old scene was pushed down
 };
 
 // The new scene slides in from the right edge.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -178,6 +180,56 @@ TEST(Director, EndExitsTheRunningScene) {
     EXPECT_TRUE(eng::Director::getInstance()->isEnded());
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(journal, (Journal{"only.enter", "only.ready", "only.exit", "only.cleanup"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Director, ReplacingDuringATransitionFinishesItFirst) {
+    Journal journal;
+    HeadlessDriver driver;
+    eng::Director* director = eng::Director::getInstance();
+    driver.runScene(LoggedScene::make(&journal, "old"));
+    LoggedScene* middle = LoggedScene::make(&journal, "middle");
+    middle->retain();  // to look at it once it is gone from the screen
+    director->replaceScene(eng::TransitionSlideInR::create(0.5f, middle));
+    driver.frames(3);  // mid-way
+    LoggedScene* last = LoggedScene::make(&journal, "last");
+    director->replaceScene(last);
+    driver.frames(1);
+
+    EXPECT_EQ(director->getRunningScene(), last);
+    EXPECT_TRUE(last->isRunning());
+    EXPECT_FALSE(middle->isRunning());
+    EXPECT_EQ(middle->getReferenceCount(), 1u);  // only the test holds it now
+    middle->release();
+    EXPECT_EQ(journal, (Journal{"old.enter", "old.ready", "middle.enter", "old.exit",
+                                "middle.ready", "old.cleanup", "middle.exit", "middle.cleanup",
+                                "last.enter", "last.ready"}));
+    // Nothing of the interrupted transition runs on afterwards.
+    driver.advance(1.0);
+    EXPECT_EQ(director->getRunningScene(), last);
+}
+
+TEST(Director, PushingWithATransitionKeepsTheSceneBelowAlive) {
+    Journal journal;
+    HeadlessDriver driver;
+    eng::Director* director = eng::Director::getInstance();
+    LoggedScene* below = LoggedScene::make(&journal, "below");
+    driver.runScene(below);
+    int ticks = 0;
+    director->getScheduler()->schedule([&ticks](float) { ++ticks; }, below, "tick", 0.1f,
+                                       eng::kRepeatForever, 0, false);
+    director->pushScene(eng::TransitionFade::create(0.2f, LoggedScene::make(&journal, "top")));
+    driver.advance(0.5);
+    director->popScene();
+    driver.frames(1);
+    ASSERT_EQ(director->getRunningScene(), below);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "below.cleanup"), 0);
+    int before = ticks;
+    driver.advance(0.5);
+    EXPECT_EQ(ticks - before, 5);  // its timers run again
 }
 
 }  // namespace

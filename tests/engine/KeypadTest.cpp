@@ -76,3 +76,23 @@ TEST(Keypad, PopupClosingItselfOnBackHandsTheNextKeyBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Keypad, RemovingEveryListenerFromInsideTheBackKeyTakesEffectAfterIt) {
+    Journal journal;
+    testsupport::HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    scene->addChild(KeyProbe::make(&journal, "screen"));
+    KeyProbe* popup = KeyProbe::make(&journal, "popup");
+    popup->onBack = [] {
+        eng::Director::getInstance()->getKeypadDispatcher()->removeAllDelegates();
+    };
+    scene->addChild(popup);
+    driver.pressBack();
+    EXPECT_EQ(eng::Director::getInstance()->getKeypadDispatcher()->delegateCount(), 0u);
+    driver.pressBack();
+    EXPECT_EQ(journal, (Journal{"popup.back"}));
+}
+
+}  // namespace

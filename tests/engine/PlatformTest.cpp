@@ -469,3 +469,30 @@ TEST(MessageBox, GoesToTheBackend) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closes itself on the first reading, then writes to its own members, as a
+// table that leaves on a shake would.
+class ClosingOnShake : public eng::Layer {
+public:
+    void didAccelerate(eng::Acceleration*) override {
+        removeFromParentAndCleanup(true);
+        ++readings;
+        setAccelerometerEnabled(false);
+    }
+    int readings = 0;
+};
+
+TEST(Accelerometer, ALayerMayCloseItselfWhileHandlingAReading) {
+    testsupport::HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    auto* layer = eng::createAutoreleased<ClosingOnShake>();
+    layer->setAccelerometerEnabled(true);
+    scene->addChild(layer);
+    driver.shake();  // under AddressSanitizer a freed layer would be caught here
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(eng::Director::getInstance()->getAccelerometer()->current(), nullptr);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Node.h"
@@ -172,6 +173,65 @@ TEST_F(SchedulerTest, DirectorPauseStopsTime) {
     eng::Director::getInstance()->resume();
     driver.advance(0.1);
     EXPECT_EQ(ticker->frames.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Schedules from its update, or starts an action from a timer, on its first frame.
+class Starter : public eng::Node {
+public:
+    void update(float) override {
+        if (!started) {
+            started = true;
+            startFrame = eng::Director::getInstance()->getTotalFrames() + 1;
+            schedule(eng::selector(&Starter::tick), 0.1f);
+        }
+    }
+    void tick(float) { fired.push_back(eng::Director::getInstance()->getTotalFrames() + 1); }
+    bool started = false;
+    unsigned startFrame = 0;
+    std::vector<unsigned> fired;
+};
+
+TEST(SchedulerOrder, TimerScheduledFromAnUpdateFiresOneIntervalLater) {
+    HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    auto* starter = eng::createAutoreleased<Starter>();
+    scene->addChild(starter);
+    starter->scheduleUpdate();
+    driver.advance(0.5);
+    ASSERT_FALSE(starter->fired.empty());
+    EXPECT_EQ(starter->fired.front(), starter->startFrame + 3);  // 0.1 s = 3 frames
+}
+
+}  // namespace
+
+namespace {
+
+class Mover : public eng::Node {
+public:
+    void start(float) {
+        startFrame = eng::Director::getInstance()->getTotalFrames() + 1;
+        runAction(eng::MoveBy::create(0.3f, eng::Point(30, 0)));
+    }
+    unsigned startFrame = 0;
+};
+
+TEST(SchedulerOrder, ActionStartedByATimerTakesItsWholeDuration) {
+    HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    auto* mover = eng::createAutoreleased<Mover>();
+    scene->addChild(mover);
+    mover->scheduleOnce(eng::selector(&Mover::start), 0.1f);
+    driver.frames(3);
+    ASSERT_EQ(mover->startFrame, 3u);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 0);  // first step on the next frame
+    driver.frames(8);
+    EXPECT_LT(mover->getPositionX(), 30);
+    driver.frames(1);  // 9 frames = 0.3 s after the timer's frame
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 30);
 }
 
 }  // namespace

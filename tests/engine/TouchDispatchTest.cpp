@@ -188,3 +188,37 @@ TEST_F(TouchDispatch, LayerRegistersOnEnterAndUnregistersOnExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TouchDispatchDeferred, ReAddingOrReprioritisingDuringATouchAppliesAfterIt) {
+    Journal journal;
+    HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    auto* dispatcher = eng::Director::getInstance()->getTouchDispatcher();
+    ProbeLayer* moved = ProbeLayer::make(&journal, "moved", 0, false, false);
+    ProbeLayer* other = ProbeLayer::make(&journal, "other", -5, false, false);
+    ProbeLayer* retuned = ProbeLayer::make(&journal, "retuned", 5, false, false);
+    scene->addChild(moved);
+    scene->addChild(other);
+    scene->addChild(retuned);
+    moved->onBegan = [&] {
+        // Re-parenting re-registers it: removed, then added at -10.
+        moved->retain();
+        moved->removeFromParent();
+        moved->setTouchPriority(-10);
+        scene->addChild(moved);
+        moved->release();
+        retuned->setTouchPriority(-20);
+        moved->onBegan = nullptr;
+    };
+    driver.tap(1, 1);
+    EXPECT_EQ(dispatcher->priorityOf(moved), -10);
+    EXPECT_EQ(dispatcher->priorityOf(retuned), -20);
+
+    journal.clear();
+    driver.tap(1, 1);
+    EXPECT_EQ(journal, (Journal{"retuned.began", "moved.began", "other.began"}));
+}
+
+}  // namespace
