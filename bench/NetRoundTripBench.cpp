@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -72,6 +73,7 @@ void BM_ClientPathRoundTrip(benchmark::State& state) {
             state.SkipWithError("connect failed");
             return;
         }
+        std::this_thread::yield();
     }
     std::string frame = message200();
     auto roundTrip = [&] {
@@ -81,9 +83,7 @@ void BM_ClientPathRoundTrip(benchmark::State& state) {
             if (!r) {
                 // Poll again soon, without hammering the queue's lock that
                 // the client's threads need to put the events.
-                for (int i = 0; i < 64; ++i) {
-                    __builtin_ia32_pause();
-                }
+                std::this_thread::yield();
                 continue;
             }
             if (r->type == TcpResponse::kData) {

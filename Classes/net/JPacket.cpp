@@ -48,7 +48,9 @@ int JPacket::sefe_check() {
     if (!val.isObject()) {
         return -2;
     }
-    const Json::Value& cmd = val["cmd"];
+    // Read through a const reference: the non-const operator[] would add a
+    // "cmd": null member to a message that has none.
+    const Json::Value& cmd = static_cast<const Json::Value&>(val)["cmd"];
     if (!cmd.isNumeric() || !cmd.isConvertibleTo(Json::intValue)) {
         return -2;
     }

@@ -23,7 +23,7 @@ bool AlertDialog::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    setKeypadEnabled(true);
+    // No back-key listener until the dialog has buttons to close it with.
     return true;
 }
 

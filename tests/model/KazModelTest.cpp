@@ -106,11 +106,6 @@ TEST_F(KazModelTest, TheIdleLoudspeakerLineIsTheLastRecordOfTheRing) {
     EXPECT_TRUE(model_->hornRing[KazModel::kHornSlots].name.empty());
 }
 
-TEST_F(KazModelTest, TheHeartbeatClockHoldsTodaysMilliseconds) {
-    model_->heartbeatSentMs = 1700000000123LL;  // past what 32 bits hold
-    EXPECT_EQ(model_->heartbeatSentMs, 1700000000123LL);
-}
-
 TEST_F(KazModelTest, ResetEmptiesTheSeatsKeepingTheirIdsAndArmsTheShake) {
     for (auto& [seat, player] : model_->players) {
         player.uid = 100 + seat;

@@ -131,7 +131,9 @@ TEST_F(JPacketTest, SefeCheckGivesTheIntegerCmdOrMinusTwo) {
         std::string body = FrameServer::scramble(plain, key_);
         JPacket packet;
         ASSERT_EQ(packet.parse(body), 0);
+        const Json::Value before = packet.val;
         EXPECT_EQ(packet.sefe_check(), expected);
+        EXPECT_EQ(packet.val, before) << "checking must not change the message";
     }
     JPacket empty;
     EXPECT_EQ(empty.sefe_check(), -2);

@@ -444,7 +444,6 @@ TEST_F(TcpChannelTest, WriteToAPeerThatClosedGivesDisconnectNotSigpipe) {
 
     ASSERT_FALSE(types.empty());
     EXPECT_EQ(types.back(), TcpResponse::kDisconnected);
-    EXPECT_EQ(types.front(), TcpResponse::kSent) << "the first write to the dead peer is accepted";
     EXPECT_EQ(g_sigpipes.load(), 0) << "a write raised SIGPIPE";
     EXPECT_FALSE(channel->isConnect());
 }

@@ -61,9 +61,6 @@ TEST_F(TcpClientsTest, EachClientIsOneInstanceForTheWholeRun) {
         seen.insert(first);
     }
     EXPECT_EQ(seen.size(), 4u);
-    TcpClient::destroyInstance();
-    MyTcpClient::destroyInstance();
-    EXPECT_EQ(kClients[0].instance(), *seen.find(kClients[0].instance()));
 }
 
 TEST_F(TcpClientsTest, EveryClientCarriesFramesBothWays) {

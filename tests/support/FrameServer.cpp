@@ -232,6 +232,9 @@ void FrameServer::acceptLoop() {
         }
         int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // A client that stops reading must not hold a send (and so stop()) for ever.
+        timeval sendLimit{static_cast<time_t>(kWait.count() / 1000), 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) {
             ::close(fd);
