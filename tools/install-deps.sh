@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libjsoncpp-dev libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev zlib1g-dev
+  libpugixml-dev libjsoncpp-dev libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-wqy-microhei
 )
 

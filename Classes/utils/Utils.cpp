@@ -188,6 +188,42 @@ Json::Value Utils::sortJsonByKey(Json::Value& object) {
     return names;
 }
 
+std::string Utils::getJsonStr(std::string json) {
+    Json::Value root;
+    Json::Reader reader;
+    if (!reader.parse(json, root, false) || !root.isObject()) {
+        return std::string();
+    }
+    std::string out;
+    // getMemberNames() lists the names in jsoncpp's own member order, which is
+    // ascending byte order.
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& value = root[name];
+        // Formatted into 128 bytes, as the servers do: a longer piece is cut.
+        char piece[128];
+        piece[0] = '\0';
+        switch (value.type()) {
+            case Json::stringValue:
+                std::snprintf(piece, sizeof piece, "%s=%s&", name.c_str(), value.asCString());
+                break;
+            case Json::intValue:
+            case Json::uintValue:
+                if (!value.isInt()) {
+                    continue;
+                }
+                std::snprintf(piece, sizeof piece, "%s=%d&", name.c_str(), value.asInt());
+                break;
+            case Json::realValue:
+                std::snprintf(piece, sizeof piece, "%s=%f&", name.c_str(), value.asDouble());
+                break;
+            default:
+                continue;
+        }
+        out += piece;
+    }
+    return out;
+}
+
 bool Utils::isShield(std::string& text) {
     return isShield(text, BannedWords::words());
 }

@@ -68,6 +68,15 @@ public:
     // empty array for anything that is not an object.
     static Json::Value sortJsonByKey(Json::Value& object);
 
+    // The parameter part of a signed API request: the top-level members of the
+    // JSON object text `json`, in ascending byte order of their names, each as
+    // "name=value&". Texts as they are, signed 32-bit integers in decimal,
+    // reals with six decimals ("%f"); any other member (booleans, larger
+    // integers, null, arrays, objects) is left out. Each piece is cut to its
+    // first 127 bytes and the final "&" stays, as the servers expect. "" for a
+    // text that is not a JSON object.
+    static std::string getJsonStr(std::string json);
+
     // Masks banned words in place: for each word of the built-in list in order,
     // every occurrence becomes one "*". True when anything was masked.
     static bool isShield(std::string& text);

@@ -1,0 +1,3 @@
+#include "net/HttpImagePacket.h"
+
+HttpImagePacket::~HttpImagePacket() = default;
