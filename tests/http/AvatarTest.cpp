@@ -55,24 +55,31 @@ std::string pictureBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
-// Limits the size of files this process writes, with SIGXFSZ ignored so that
-// a write past it fails with EFBIG instead; undone when it goes.
+// Limits the size of files this process writes, so that a write past it
+// fails with EFBIG; undone when it goes. The Java VM already ignores SIGXFSZ
+// and checks that nobody replaces its handlers, so the handler is only set
+// when the signal still has its default action (which would end the process).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ok_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0 &&
+        ok_ = ::sigaction(SIGXFSZ, nullptr, &previous_) == 0 &&
               ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        if (ok_ && !(previous_.sa_flags & SA_SIGINFO) && previous_.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            replaced_ = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+            ok_ = replaced_;
+        }
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &saved_);
-        // Exactly as it was (the Java VM checks its own handlers).
-        ::sigaction(SIGXFSZ, &previous_, nullptr);
+        if (replaced_) {
+            ::sigaction(SIGXFSZ, &previous_, nullptr);
+        }
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
@@ -81,6 +88,7 @@ public:
 private:
     rlimit saved_{};
     struct sigaction previous_ {};
+    bool replaced_ = false;
     bool ok_ = false;
 };
 
