@@ -22,6 +22,7 @@
 #include "net/HttpAgent.h"
 #include "tests/support/ApiServer.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/LogCapture.h"
 
 namespace apitest {
 
@@ -52,51 +53,7 @@ inline HttpPacket& slot(int id) {
     return agent()->packets[id - HttpAgent::kFirstAction];
 }
 
-// Collects the engine's log lines for as long as it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = eng::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { eng::setLogSink(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    bool hasLineWith(const std::string& part) const {
-        for (const std::string& line : lines()) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    size_t count(const std::string& part) const {
-        size_t n = 0;
-        for (const std::string& line : lines()) {
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    std::string all() const {
-        std::string out;
-        for (const std::string& line : lines()) {
-            out += "[" + line + "]\n";
-        }
-        return out;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    eng::LogSink previous_;
-};
+using testsupport::LogCapture;
 
 // The engine for tests that need no Java VM.
 class PlainEngine : public ::testing::Test {

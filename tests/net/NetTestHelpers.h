@@ -26,6 +26,8 @@
 #include "net/TcpChannel.h"
 #include "tests/support/FrameServer.h"
 
+#include "tests/support/LogCapture.h"
+
 namespace nettest {
 
 using namespace std::chrono_literals;
@@ -225,43 +227,6 @@ private:
     std::string path_;
 };
 
-// Collects the engine's log lines for as long as it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = eng::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { eng::setLogSink(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    bool has(const std::string& line) const {
-        for (const auto& l : lines()) {
-            if (l == line) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::string all() const {
-        std::string out;
-        for (const auto& l : lines()) {
-            out += "[" + l + "]\n";
-        }
-        return out;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    eng::LogSink previous_;
-};
+using testsupport::LogCapture;
 
 }  // namespace nettest
