@@ -98,61 +98,47 @@ FrameServer::~FrameServer() {
     stop();
 }
 
-bool FrameServer::start() {
+bool FrameServer::bindLoopback(int backlog, sockaddr_in& addr) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    stopFd_ = ::eventfd(0, 0);
-    if (listenFd_ < 0 || stopFd_ < 0) {
+    if (listenFd_ < 0) {
         return false;
     }
-    sockaddr_in addr{};
+    addr = sockaddr_in{};
     addr.sin_family = AF_INET;
-    addr.sin_port = 0;
+    addr.sin_port = 0;  // an ephemeral port
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof addr;
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
+        (backlog >= 0 && ::listen(listenFd_, backlog) != 0) ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
         return false;
     }
     port_ = ntohs(addr.sin_port);
+    return true;
+}
+
+bool FrameServer::start() {
+    stopFd_ = ::eventfd(0, 0);
+    sockaddr_in addr{};
+    if (stopFd_ < 0 || !bindLoopback(16, addr)) {
+        return false;
+    }
     acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }
 
 bool FrameServer::startRefusing() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0) {
-        return false;
-    }
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    return true;
+    return bindLoopback(-1, addr);  // bound but never listening: connects are refused
 }
 
 bool FrameServer::startUnanswering() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0) {
-        return false;
-    }
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
     // A backlog of 0 holds one finished handshake; with that taken by our own
     // filler connection, the kernel drops every further SYN.
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 0) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+    if (!bindLoopback(0, addr)) {
         return false;
     }
-    port_ = ntohs(addr.sin_port);
     fillerFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     return fillerFd_ >= 0 &&
            ::connect(fillerFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;

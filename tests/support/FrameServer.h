@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -93,6 +95,9 @@ public:
     static std::string settingsPath();
 
 private:
+    // Binds listenFd_ to 127.0.0.1 on an ephemeral port (listening unless the
+    // backlog is negative) and records the port.
+    bool bindLoopback(int backlog, sockaddr_in& addr);
     struct Command;
     struct Connection;
 
