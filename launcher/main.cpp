@@ -9,7 +9,8 @@
 //
 // The backend: an SDL window with sound when a display is available (with
 // --backend sdl, failing when there is none), else the null backend, which
-// --backend null always picks. --screenshot draws off-screen with SDL's
+// --backend null always picks, and no sound. The launcher owns the backends
+// and installs them in the engine. --screenshot draws off-screen with SDL's
 // software renderer, needing no display, and writes the last of the N frames
 // to FILE.png.
 //
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
@@ -137,13 +139,13 @@ int main(int argc, char** argv) {
         audio = eng::SdlAudio::create();
     }
 
+    // Without a window nothing is drawn; the null backend still measures
+    // text and pictures. Without SDL sound the engine stays silent (the null
+    // audio backend would record every call for as long as the game runs).
+    eng::NullBackend headless;
     eng::Director* director = eng::Director::getInstance();
-    if (sdl) {
-        director->setBackend(sdl.get());
-    }
-    if (audio) {
-        eng::AudioEngine::getInstance().setBackend(audio.get());
-    }
+    director->setBackend(sdl ? static_cast<eng::Backend*>(sdl.get()) : &headless);
+    eng::AudioEngine::getInstance().setBackend(audio.get());
     eng::FileUtils::getInstance().setSearchPaths({options.assets});
     eng::log("cardhall: assets from %s, %s backend", options.assets.c_str(),
              director->getBackend()->name());
@@ -168,7 +170,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The engine outlives the backends: it falls back to its own.
+    // The engine outlives the backends: uninstall them before they go.
     eng::AudioEngine::getInstance().setBackend(nullptr);
     director->setBackend(nullptr);
     // Outstanding transfers complete (as failures) while logging still works.

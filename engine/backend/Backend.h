@@ -49,7 +49,24 @@ struct TextLayout {
     Size size;  // widest line x lines * lineHeight
 };
 
-// One input event from a window or a test, in design coordinates.
+// Where the design space lies on the frame. The director computes it from its
+// resolution policy each frame and hands it to render(), so a backend never
+// asks the core how to draw.
+struct FrameMapping {
+    float scaleX = 1, scaleY = 1;  // frame pixels per design point
+    Point offset;                  // the design origin's pixel, from the frame's bottom-left, y up
+    Size frameSize;                // the frame in pixels
+
+    // A design point (origin bottom-left, y up) in frame pixels (origin
+    // top-left, y down).
+    Point designToFrame(const Point& design) const {
+        return Point(offset.x + design.x * scaleX,
+                     frameSize.height - (offset.y + design.y * scaleY));
+    }
+};
+
+// One input event from a window or a test. A touch's location is in frame
+// pixels (origin top-left, y down); the director turns it into design points.
 struct InputEvent {
     enum class Kind {
         TouchBegan,
@@ -71,7 +88,10 @@ struct InputEvent {
 };
 
 // The contract between the engine and a platform backend: time and input come
-// in, draw commands, text metrics, picture sizes and message boxes go out.
+// in, draw commands, text metrics, picture sizes and message boxes go out. It
+// runs one way: the core calls the backend, never the reverse; what a backend
+// needs for a call comes with it. Whoever owns a backend installs it
+// (Director::setBackend) and uninstalls it before it goes.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -79,14 +99,15 @@ public:
 
     // Window size in pixels (the design space is mapped onto it).
     virtual Size frameSize() const = 0;
-    // Appends the input that arrived since the last call.
+    // Appends the input that arrived since the last call, touches in frame pixels.
     virtual void pollInput(std::vector<InputEvent>& out) = 0;
     // Lays out `text` in `fontName` at `fontSize`; a positive wrapWidth wraps.
     virtual TextLayout layoutText(const std::string& text, const std::string& fontName,
                                   float fontSize, float wrapWidth) = 0;
     // Pixel size of a picture file; false when it is missing or unreadable.
     virtual bool pictureSize(const std::string& fullPath, Size& out) = 0;
-    virtual void render(const std::vector<DrawCommand>& commands) = 0;
+    // Draws one frame's commands, placed on the frame by `mapping`.
+    virtual void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) = 0;
     virtual void showMessageBox(const std::string& message, const std::string& title) = 0;
     // Whether the user closed the window (the director then ends).
     virtual bool quitRequested() const { return false; }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 
@@ -38,13 +39,19 @@ void Application::enterForeground() {
 
 int Application::run(unsigned maxFrames, bool realTime) {
     Director* director = Director::getInstance();
+    if (!director->getBackend()) {
+        // Every frame would be refused: say so once instead.
+        log("no video backend installed: not running");
+        return 1;
+    }
     if (!applicationDidFinishLaunching()) {
         return 1;
     }
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (unsigned frame = 0; maxFrames == 0 || frame < maxFrames; ++frame) {
-        if (director->isEnded() || director->getBackend()->quitRequested()) {
+        Backend* backend = director->getBackend();
+        if (director->isEnded() || !backend || backend->quitRequested()) {
             break;
         }
         double interval = director->getAnimationInterval();

@@ -24,7 +24,7 @@ public:
     // Launches, then runs frames of the director's animation interval until the
     // director ends, the backend asks to quit, or maxFrames frames have run
     // (0: no limit). With realTime the loop sleeps to hold the frame rate.
-    // Returns the process exit code.
+    // Returns the process exit code: 1 without a video backend installed.
     int run(unsigned maxFrames, bool realTime);
 };
 

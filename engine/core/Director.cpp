@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
-#include "engine/backend/null/NullBackend.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Accelerometer.h"
 #include "engine/core/KeypadDispatcher.h"
@@ -30,16 +30,7 @@ Director::Director()
       actionManager_(std::make_unique<ActionManager>()),
       touchDispatcher_(std::make_unique<TouchDispatcher>()),
       keypadDispatcher_(std::make_unique<KeypadDispatcher>()),
-      accelerometer_(std::make_unique<Accelerometer>()),
-      ownBackend_(std::make_unique<NullBackend>()) {}
-
-void Director::setBackend(Backend* backend) {
-    backend_ = backend;
-}
-
-Backend* Director::getBackend() const {
-    return backend_ ? backend_ : ownBackend_.get();
-}
+      accelerometer_(std::make_unique<Accelerometer>()) {}
 
 // --- design space ---
 
@@ -51,7 +42,7 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 }
 
 Size Director::getFrameSize() const {
-    Size frame = getBackend()->frameSize();
+    Size frame = backend_ ? backend_->frameSize() : Size();
     if (frame.width <= 0 || frame.height <= 0) {
         return designSize_;
     }
@@ -100,11 +91,23 @@ Point Director::getVisibleOrigin() const {
                  (designSize_.height - visible.height) / 2);
 }
 
+FrameMapping Director::getFrameMapping() const {
+    FrameMapping mapping;
+    mapping.scaleX = getScaleX();
+    mapping.scaleY = getScaleY();
+    mapping.offset = getViewportOffset();
+    mapping.frameSize = getFrameSize();
+    return mapping;
+}
+
 Point Director::convertFrameToDesign(const Point& pixel) const {
-    Size frame = getFrameSize();
-    Point offset = getViewportOffset();
-    float yUp = frame.height - pixel.y;
-    return Point((pixel.x - offset.x) / getScaleX(), (yUp - offset.y) / getScaleY());
+    FrameMapping m = getFrameMapping();
+    float yUp = m.frameSize.height - pixel.y;
+    return Point((pixel.x - m.offset.x) / m.scaleX, (yUp - m.offset.y) / m.scaleY);
+}
+
+Point Director::convertDesignToFrame(const Point& design) const {
+    return getFrameMapping().designToFrame(design);
 }
 
 // --- scenes ---
@@ -249,20 +252,20 @@ void Director::end() {
 
 void Director::deliverInput() {
     std::vector<InputEvent> events;
-    getBackend()->pollInput(events);
+    backend_->pollInput(events);
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::TouchBegan:
-                touchDispatcher_->touchBegan(e.touchId, e.location);
+                touchDispatcher_->touchBegan(e.touchId, convertFrameToDesign(e.location));
                 break;
             case InputEvent::Kind::TouchMoved:
-                touchDispatcher_->touchMoved(e.touchId, e.location);
+                touchDispatcher_->touchMoved(e.touchId, convertFrameToDesign(e.location));
                 break;
             case InputEvent::Kind::TouchEnded:
-                touchDispatcher_->touchEnded(e.touchId, e.location);
+                touchDispatcher_->touchEnded(e.touchId, convertFrameToDesign(e.location));
                 break;
             case InputEvent::Kind::TouchCancelled:
-                touchDispatcher_->touchCancelled(e.touchId, e.location);
+                touchDispatcher_->touchCancelled(e.touchId, convertFrameToDesign(e.location));
                 break;
             case InputEvent::Kind::BackKey:
                 keypadDispatcher_->dispatchBack();
@@ -297,12 +300,17 @@ void Director::drawScene() {
     if (runningScene_) {
         runningScene_->visit(renderer_, AffineTransform::identity(), 1.0f);
     }
-    getBackend()->render(renderer_.commands());
+    backend_->render(renderer_.commands(), getFrameMapping());
 }
 
 void Director::mainLoop(float dt) {
     if (ended_ && !runningScene_) {
         AutoreleasePool::getInstance().drain();
+        return;
+    }
+    if (!backend_) {
+        // Drawing nowhere would hide a missing set-up; nothing of the frame runs.
+        log("no video backend installed: frame not run");
         return;
     }
     deliverInput();
@@ -335,8 +343,8 @@ void Director::reset() {
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AutoreleasePool::getInstance().drain();
     renderer_.clear();
+    // The backend's owner installs it again; it may be gone by the next use.
     backend_ = nullptr;
-    ownBackend_ = std::make_unique<NullBackend>();
     designSize_ = Size(800, 480);
     policy_ = ResolutionPolicy::ExactFit;
     animationInterval_ = 1.0 / 60;

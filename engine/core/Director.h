@@ -36,9 +36,12 @@ public:
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
     Accelerometer* getAccelerometer() const { return accelerometer_.get(); }
 
-    // The backend is not owned. Without one, a private null backend is used.
-    void setBackend(Backend* backend);
-    Backend* getBackend() const;
+    // The backend is not owned: its owner (the launcher, the test driver)
+    // installs it and uninstalls it (null) before it goes. Without one a frame
+    // is refused with a logged error, text measures empty, pictures cannot be
+    // loaded and message boxes are only logged.
+    void setBackend(Backend* backend) { backend_ = backend; }
+    Backend* getBackend() const { return backend_; }
 
     // --- design space ---
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -46,9 +49,13 @@ public:
     Size getWinSize() const { return designSize_; }
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
+    // The backend's frame in pixels (the design size without a backend).
     Size getFrameSize() const;
-    // A window pixel (origin top-left, y down) in design coordinates.
+    // Where the design space lies on the frame, as handed to the backend.
+    FrameMapping getFrameMapping() const;
+    // A frame pixel (origin top-left, y down) in design coordinates, and back.
     Point convertFrameToDesign(const Point& pixel) const;
+    Point convertDesignToFrame(const Point& design) const;
     // Scale from design points to window pixels, and the design origin's pixel offset.
     float getScaleX() const;
     float getScaleY() const;
@@ -100,7 +107,6 @@ private:
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
     std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
     std::unique_ptr<Accelerometer> accelerometer_;
-    std::unique_ptr<Backend> ownBackend_;
     Backend* backend_ = nullptr;
     Renderer renderer_;
 

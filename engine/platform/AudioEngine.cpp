@@ -1,18 +1,12 @@
 #include "engine/platform/AudioEngine.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "engine/backend/null/NullAudio.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
-NullAudio& builtInBackend() {
-    static NullAudio audio;
-    return audio;
-}
 float clampVolume(float v) {
     return std::min(1.0f, std::max(0.0f, v));
 }
@@ -30,62 +24,84 @@ void AudioEngine::setBackend(AudioBackend* backend) {
 }
 
 AudioBackend* AudioEngine::getBackend() const {
-    return backend_ ? backend_ : &builtInBackend();
+    return backend_;
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
-    getBackend()->playMusic(name, FileUtils::getInstance().fullPathForFilename(name), loop);
+    if (backend_) {
+        backend_->playMusic(name, FileUtils::getInstance().fullPathForFilename(name), loop);
+    }
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    getBackend()->stopMusic();
+    if (backend_) {
+        backend_->stopMusic();
+    }
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    getBackend()->pauseMusic();
+    if (backend_) {
+        backend_->pauseMusic();
+    }
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    getBackend()->resumeMusic();
+    if (backend_) {
+        backend_->resumeMusic();
+    }
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return getBackend()->isMusicPlaying();
+    return backend_ && backend_->isMusicPlaying();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    getBackend()->setMusicVolume(musicVolume_);
+    if (backend_) {
+        backend_->setMusicVolume(musicVolume_);
+    }
 }
 
 unsigned AudioEngine::playEffect(const std::string& name, bool loop) {
-    return getBackend()->playEffect(name, FileUtils::getInstance().fullPathForFilename(name), loop);
+    if (!backend_) {
+        return 0;
+    }
+    return backend_->playEffect(name, FileUtils::getInstance().fullPathForFilename(name), loop);
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    getBackend()->stopEffect(id);
+    if (backend_) {
+        backend_->stopEffect(id);
+    }
 }
 
 void AudioEngine::stopAllEffects() {
-    getBackend()->stopAllEffects();
+    if (backend_) {
+        backend_->stopAllEffects();
+    }
 }
 
 void AudioEngine::pauseAllEffects() {
-    getBackend()->pauseAllEffects();
+    if (backend_) {
+        backend_->pauseAllEffects();
+    }
 }
 
 void AudioEngine::resumeAllEffects() {
-    getBackend()->resumeAllEffects();
+    if (backend_) {
+        backend_->resumeAllEffects();
+    }
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    getBackend()->setEffectsVolume(effectsVolume_);
+    if (backend_) {
+        backend_->setEffectsVolume(effectsVolume_);
+    }
 }
 
 void AudioEngine::reset() {
     backend_ = nullptr;
-    builtInBackend().clear();
     musicVolume_ = 1.0f;
     effectsVolume_ = 1.0f;
 }

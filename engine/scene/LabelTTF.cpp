@@ -63,8 +63,10 @@ void LabelTTF::setDimensions(const Size& dimensions) {
 }
 
 void LabelTTF::relayout() {
-    layout_ = Director::getInstance()->getBackend()->layoutText(text_, fontName_, fontSize_,
-                                                                dimensions_.width);
+    // Without a backend there are no metrics: the text measures empty.
+    Backend* backend = Director::getInstance()->getBackend();
+    layout_ = backend ? backend->layoutText(text_, fontName_, fontSize_, dimensions_.width)
+                      : TextLayout();
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : layout_.size.width,
                         dimensions_.height > 0 ? dimensions_.height : layout_.size.height));
 }

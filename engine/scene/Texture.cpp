@@ -1,5 +1,6 @@
 #include "engine/scene/Texture.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 
@@ -23,8 +24,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (it != textures_.end()) {
         return it->second;
     }
+    Backend* backend = Director::getInstance()->getBackend();
+    if (!backend) {
+        log("no video backend installed: %s not loaded", name.c_str());
+        return nullptr;
+    }
     Size size;
-    if (!Director::getInstance()->getBackend()->pictureSize(path, size)) {
+    if (!backend->pictureSize(path, size)) {
         return nullptr;
     }
     Texture2D* texture = new Texture2D(path, size);

@@ -17,10 +17,6 @@ namespace {
 using apptest::StartupTest;
 using testsupport::FrameServer;
 
-size_t callsOf(const char* op) {
-    return StartupTest::audio().callsOf(op).size();
-}
-
 // The classic-table client connected to a local server for one test.
 class ConnectedTable {
 public:
@@ -232,10 +228,10 @@ TEST(PauseTimerTest, StartAndStopFlagTheTimerAndOnlyTheTimerResumesTheMusic) {
     timer->stopScheduler();
     EXPECT_EQ(model->musicPaused, 0);
     driver.advance(6.0);
-    EXPECT_EQ(StartupTest::audio().callsOf("resumeMusic").size(), 0u);
+    EXPECT_EQ(driver.audio().callsOf("resumeMusic").size(), 0u);
     timer->startScheduler();
     driver.advance(5.1);
-    EXPECT_EQ(StartupTest::audio().callsOf("resumeMusic").size(), 1u);
+    EXPECT_EQ(driver.audio().callsOf("resumeMusic").size(), 1u);
     EXPECT_EQ(model->musicPaused, 0);
     model->musicon = 0;
 }

@@ -21,10 +21,10 @@ namespace apptest {
 
 class StartupTest : public ::testing::Test {
 public:
-    // What the sound was asked to do (the engine's recording backend).
-    static eng::NullAudio& audio() {
-        return *static_cast<eng::NullAudio*>(eng::AudioEngine::getInstance().getBackend());
-    }
+    // What the sound was asked to do (the driver's recording backend).
+    eng::NullAudio& audio() { return driver_.audio(); }
+    // How many times the sound was asked to do `op`.
+    size_t callsOf(const char* op) { return audio().callsOf(op).size(); }
 
 protected:
     static constexpr double kStart = 1700000000.0;

@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/backend/null/NullAudio.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/HeadlessDriver.h"
 
 namespace {
-
-eng::NullAudio& recorder() {
-    return *static_cast<eng::NullAudio*>(eng::AudioEngine::getInstance().getBackend());
-}
 
 TEST(AudioEngine, RecordsWhatWasAskedAndStaysSilentForMissingFiles) {
     testsupport::HeadlessDriver driver;
@@ -26,15 +21,15 @@ TEST(AudioEngine, RecordsWhatWasAskedAndStaysSilentForMissingFiles) {
     audio.playBackgroundMusic("Sound/absent_bgm.mp3", true);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 
-    auto effects = recorder().callsOf("playEffect");
+    auto effects = driver.audio().callsOf("playEffect");
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].name, "Sound/click.ogg");
     EXPECT_TRUE(effects[0].found);
     EXPECT_EQ(effects[1].name, "Sound/nothing.ogg");
     EXPECT_FALSE(effects[1].found);
     EXPECT_TRUE(effects[1].loop);
-    ASSERT_EQ(recorder().callsOf("playMusic").size(), 1u);
-    EXPECT_TRUE(recorder().callsOf("playMusic")[0].loop);
+    ASSERT_EQ(driver.audio().callsOf("playMusic").size(), 1u);
+    EXPECT_TRUE(driver.audio().callsOf("playMusic")[0].loop);
 }
 
 TEST(AudioEngine, VolumesAreClampedToTheUnitRange) {
@@ -48,7 +43,7 @@ TEST(AudioEngine, VolumesAreClampedToTheUnitRange) {
         audio.setEffectsVolume(c.asked);
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.kept) << c.asked;
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.kept) << c.asked;
-        EXPECT_FLOAT_EQ(recorder().callsOf("setMusicVolume").back().volume, c.kept) << c.asked;
+        EXPECT_FLOAT_EQ(driver.audio().callsOf("setMusicVolume").back().volume, c.kept) << c.asked;
     }
 }
 

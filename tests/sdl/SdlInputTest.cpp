@@ -97,9 +97,18 @@ protected:
                   eng::Size(static_cast<float>(width), static_cast<float>(height)));
     }
 
+    // What the backend reports, touches placed in design points the way the
+    // director places them (the backend gives frame pixels).
     std::vector<InputEvent> poll() {
         std::vector<InputEvent> events;
         backend_->pollInput(events);
+        for (InputEvent& e : events) {
+            if (e.kind == InputEvent::Kind::TouchBegan || e.kind == InputEvent::Kind::TouchMoved ||
+                e.kind == InputEvent::Kind::TouchEnded ||
+                e.kind == InputEvent::Kind::TouchCancelled) {
+                e.location = eng::Director::getInstance()->convertFrameToDesign(e.location);
+            }
+        }
         return events;
     }
 };

@@ -1,5 +1,7 @@
 #include "tests/support/HeadlessDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/InputMethod.h"
 #include "engine/platform/UserDefault.h"
@@ -35,9 +38,10 @@ eng::InputEvent event(eng::InputEvent::Kind kind) {
     return e;
 }
 
+// A touch at a design point, queued as a backend reports it: in frame pixels.
 eng::InputEvent touch(eng::InputEvent::Kind kind, float x, float y, int id) {
     eng::InputEvent e = event(kind);
-    e.location = eng::Point(x, y);
+    e.location = eng::Director::getInstance()->convertDesignToFrame(eng::Point(x, y));
     e.touchId = id;
     return e;
 }
@@ -60,6 +64,7 @@ HeadlessDriver::HeadlessDriver() : writablePath_(makeTempDir()) {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setBackend(&backend_);
+    eng::AudioEngine::getInstance().setBackend(&audio_);
     director->setAnimationInterval(kFrame);
     eng::FileUtils::getInstance().setSearchPaths({assetDir()});
     eng::FileUtils::getInstance().setWritablePath(writablePath_);
@@ -246,7 +251,12 @@ std::string HeadlessDriver::dump(eng::Node* from) const {
 
 std::vector<eng::DrawCommand> lastFrameCommandsOf(eng::DrawCommand::Kind kind) {
     std::vector<eng::DrawCommand> out;
-    for (const eng::DrawCommand& cmd : eng::Director::getInstance()->lastFrameCommands()) {
+    auto* null = dynamic_cast<const eng::NullBackend*>(eng::Director::getInstance()->getBackend());
+    if (!null) {
+        ADD_FAILURE() << "no null backend installed";
+        return out;
+    }
+    for (const eng::DrawCommand& cmd : null->lastFrameCommands()) {
         if (cmd.kind == kind) {
             out.push_back(cmd);
         }

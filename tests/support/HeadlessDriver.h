@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/null/NullAudio.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/base/Geometry.h"
 
@@ -15,10 +16,12 @@ class Scene;
 
 namespace testsupport {
 
-// Runs the engine headless on the null backend, the way a player would use
+// Runs the engine headless on the null backends, the way a player would use
 // it: frames of exactly 1/30 s, touches and keys in design coordinates.
-// Each driver starts from a fresh engine (director reset, asset search path on
-// the built assets, a private writable folder) and resets it again when done.
+// Each driver starts from a fresh engine (director reset, its own null video
+// and audio backends installed, asset search path on the built assets, a
+// private writable folder) and resets it again when done, which uninstalls
+// them.
 class HeadlessDriver {
 public:
     static constexpr float kFrame = 1.0f / 30;
@@ -39,7 +42,8 @@ public:
     void frames(int count);
 
     // Input, delivered at the start of the next frame. tap() and the key
-    // presses also run that frame.
+    // presses also run that frame. Touches are mapped from design points to
+    // frame pixels when queued, and the director maps them back.
     void tap(float x, float y);
     void touchDown(float x, float y, int id = 0);
     void touchMove(float x, float y, int id = 0);
@@ -66,7 +70,10 @@ public:
     // size, visibility and the node's own description.
     std::string dump(eng::Node* from = nullptr) const;
 
+    // What the driver installed: the frame, drawing and message boxes; the
+    // sound asked for.
     eng::NullBackend& backend() { return backend_; }
+    eng::NullAudio& audio() { return audio_; }
     const std::string& writablePath() const { return writablePath_; }
     static std::string assetDir();
 
@@ -74,10 +81,12 @@ private:
     void push(const eng::InputEvent& event);
 
     eng::NullBackend backend_;
+    eng::NullAudio audio_;
     std::string writablePath_;
 };
 
-// What the last frame drew, only the commands of one kind, in drawing order.
+// What the last frame drew, only the commands of one kind, in drawing order,
+// as the installed null backend kept it.
 std::vector<eng::DrawCommand> lastFrameCommandsOf(eng::DrawCommand::Kind kind);
 bool endsWith(const std::string& text, const std::string& tail);
 

@@ -15,7 +15,7 @@ class SoundTest : public widgettest::WidgetTest {
 protected:
     static Sound* sound() { return Sound::getInstance(); }
     static KazModel* model() { return KazModel::getInstance(); }
-    static Names musicPlayed() {
+    Names musicPlayed() {
         Names names;
         for (const auto& call : audio().callsOf("playMusic")) {
             names.push_back(call.name);

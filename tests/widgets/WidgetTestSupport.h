@@ -79,11 +79,10 @@ protected:
         Sound::getInstance()->setRandomSource(nullptr);
     }
 
-    static eng::NullAudio& audio() {
-        return *static_cast<eng::NullAudio*>(eng::AudioEngine::getInstance().getBackend());
-    }
+    // What the sound was asked to do (the driver's recording backend).
+    eng::NullAudio& audio() { return driver.audio(); }
     // The asset names of the effects played so far.
-    static std::vector<std::string> effectsPlayed() {
+    std::vector<std::string> effectsPlayed() {
         std::vector<std::string> names;
         for (const auto& call : audio().callsOf("playEffect")) {
             names.push_back(call.name);

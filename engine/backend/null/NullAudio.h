@@ -1,12 +1,13 @@
 #pragma once
 
 // The null audio backend: plays nothing and records every call, so tests can
-// read what the game asked for. A missing file is recorded like any other.
+// read what the game asked for (the headless driver installs one). A missing
+// file is recorded like any other.
 
 #include <string>
 #include <vector>
 
-#include "engine/platform/AudioEngine.h"
+#include "engine/backend/AudioBackend.h"
 
 namespace eng {
 

@@ -13,6 +13,12 @@ void NullBackend::pollInput(std::vector<InputEvent>& out) {
     input_.clear();
 }
 
+void NullBackend::render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
+    lastCommands_ = commands;
+    lastMapping_ = mapping;
+    ++frames_;
+}
+
 void NullBackend::showMessageBox(const std::string& message, const std::string& title) {
     log("message box: [%s] %s", title.c_str(), message.c_str());
     messageBoxes_.push_back({message, title});

@@ -1,19 +1,22 @@
 #pragma once
 
-// The null backend: no window, no sound, nothing drawn. The default, and what
-// every test runs on.
+// The null backend: no window, no sound, nothing drawn. What every test runs
+// on (the headless driver installs it), and the launcher's choice without a
+// display.
 //
 // Supports:
 // - a frame size of choice (800 x 480 unless set), for the resolution policies;
-// - input queued by the test driver and delivered at the start of a frame;
+// - input queued by the test driver, in frame pixels, and delivered at the
+//   start of a frame;
 // - deterministic text metrics: an ASCII character is half the font size wide,
 //   any other character (one UTF-8 sequence) the full font size; a line is
 //   1.25 x the font size high; "\n" breaks a line; with a wrap width, a line
 //   breaks after its last space that fits, or before the first character that
 //   does not fit when it has no space;
 // - picture sizes read from the PNG header of the file;
-// - message boxes recorded, and the last frame's draw commands kept.
-// Does not: draw pixels, play sound.
+// - message boxes recorded, and the last frame's draw commands and mapping
+//   kept, with a count of the frames rendered.
+// Does not: draw pixels, play sound (NullAudio records sound).
 
 #include <deque>
 #include <string>
@@ -40,15 +43,15 @@ public:
     TextLayout layoutText(const std::string& text, const std::string& fontName, float fontSize,
                           float wrapWidth) override;
     bool pictureSize(const std::string& fullPath, Size& out) override;
-    void render(const std::vector<DrawCommand>& commands) override {
-        frames_++;
-        (void)commands;
-    }
+    void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) override;
     void showMessageBox(const std::string& message, const std::string& title) override;
 
     const std::vector<MessageBoxCall>& messageBoxes() const { return messageBoxes_; }
     void clearMessageBoxes() { messageBoxes_.clear(); }
     unsigned renderedFrames() const { return frames_; }
+    // What the last frame rendered drew, and where.
+    const std::vector<DrawCommand>& lastFrameCommands() const { return lastCommands_; }
+    const FrameMapping& lastMapping() const { return lastMapping_; }
 
     // The measuring rule on its own, for tests and other backends' fallbacks.
     static TextLayout measure(const std::string& text, float fontSize, float wrapWidth);
@@ -57,6 +60,8 @@ private:
     Size frameSize_{800, 480};
     std::deque<InputEvent> input_;
     std::vector<MessageBoxCall> messageBoxes_;
+    std::vector<DrawCommand> lastCommands_;
+    FrameMapping lastMapping_;
     unsigned frames_ = 0;
 };
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/AudioEngine.h"
+#include "engine/backend/AudioBackend.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

@@ -11,7 +11,6 @@
 #include "engine/backend/sdl/SdlPictures.h"
 #include "engine/backend/sdl/SdlTextTextures.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 
 namespace eng {
 
@@ -115,14 +114,15 @@ Size SdlBackend::frameSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-Point SdlBackend::windowToDesign(float windowX, float windowY) const {
+// SDL's window units differ from renderer pixels on a high-density screen.
+Point SdlBackend::windowToFrame(float windowX, float windowY) const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     Size pixels = frameSize();
     float sx = w > 0 ? pixels.width / static_cast<float>(w) : 1.0f;
     float sy = h > 0 ? pixels.height / static_cast<float>(h) : 1.0f;
-    return Director::getInstance()->convertFrameToDesign(Point(windowX * sx, windowY * sy));
+    return Point(windowX * sx, windowY * sy);
 }
 
 void SdlBackend::pollInput(std::vector<InputEvent>& out) {
@@ -131,10 +131,10 @@ void SdlBackend::pollInput(std::vector<InputEvent>& out) {
         int h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         Size windowSize(static_cast<float>(w), static_cast<float>(h));
-        auto toDesign = [this](float x, float y) { return windowToDesign(x, y); };
+        auto toFrame = [this](float x, float y) { return windowToFrame(x, y); };
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            input_.translate(event, toDesign, windowSize, out);
+            input_.translate(event, toFrame, windowSize, out);
         }
     }
     input_.endOfEvents(out);
@@ -158,15 +158,7 @@ bool SdlBackend::pictureSize(const std::string& fullPath, Size& out) {
     return true;
 }
 
-void SdlBackend::render(const std::vector<DrawCommand>& commands) {
-    const Director* director = Director::getInstance();
-    PixelMapping mapping;
-    mapping.scaleX = director->getScaleX();
-    mapping.scaleY = director->getScaleY();
-    Point offset = director->getViewportOffset();
-    mapping.offsetX = offset.x;
-    mapping.offsetY = offset.y;
-    mapping.frameHeight = director->getFrameSize().height;
+void SdlBackend::render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
     painter_->paint(commands, mapping);
     SDL_RenderPresent(renderer_);
 }

@@ -5,19 +5,20 @@
 //
 // Supports:
 // - a resizable window, 800 x 480 to start, or an off-screen surface of any
-//   size; the design space is mapped onto it by the director's resolution
-//   policy (exact fit stretches, no border crops, show all leaves black bars);
+//   size; each frame is drawn with the mapping render() receives (the
+//   director's resolution policy: exact fit stretches, no border crops, show
+//   all leaves black bars);
 // - drawing every command kind (SdlPainter): pictures loaded with SDL2_image
 //   (SdlPictures), grey pictures, colour rectangles, text measured and drawn
 //   with SDL_ttf in one CJK-capable font (SdlFonts), clip rectangles;
-// - input in design coordinates through Director::convertFrameToDesign, so a
-//   resized window and the policy are honoured (SdlInput lists the keys);
-//   mouse positions are scaled from SDL's window units to renderer pixels;
+// - input in frame pixels (SdlInput lists the keys): mouse and finger
+//   positions are scaled from SDL's window units to renderer pixels, and the
+//   director maps them to design points;
 // - message boxes through SDL's own when there is a window, always logged;
 // - the last frame's pixels, and a PNG of them.
 // Does not: play sound (SdlAudio does), wait for vsync (the application loop
-// paces frames), take input on the off-screen surface. The director must use
-// this backend while it renders.
+// paces frames), take input on the off-screen surface, call into the engine
+// (what a call needs comes with it).
 
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ public:
     TextLayout layoutText(const std::string& text, const std::string& fontName, float fontSize,
                           float wrapWidth) override;
     bool pictureSize(const std::string& fullPath, Size& out) override;
-    void render(const std::vector<DrawCommand>& commands) override;
+    void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) override;
     void showMessageBox(const std::string& message, const std::string& title) override;
     bool quitRequested() const override { return input_.quitRequested(); }
 
@@ -80,7 +81,7 @@ public:
 private:
     SdlBackend();
     void finishSetup();
-    Point windowToDesign(float windowX, float windowY) const;
+    Point windowToFrame(float windowX, float windowY) const;
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;

@@ -79,7 +79,7 @@ void SdlInput::key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out) {
     }
 }
 
-void SdlInput::translate(const SDL_Event& event, const ToDesign& toDesign, const Size& windowSize,
+void SdlInput::translate(const SDL_Event& event, const ToFrame& toFrame, const Size& windowSize,
                          std::vector<InputEvent>& out) {
     switch (event.type) {
         case SDL_QUIT:
@@ -97,14 +97,14 @@ void SdlInput::translate(const SDL_Event& event, const ToDesign& toDesign, const
             }
             mouseDown_ = down;
             touch(down ? InputEvent::Kind::TouchBegan : InputEvent::Kind::TouchEnded, 0,
-                  toDesign(static_cast<float>(b.x), static_cast<float>(b.y)), out);
+                  toFrame(static_cast<float>(b.x), static_cast<float>(b.y)), out);
             break;
         }
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& m = event.motion;
             if (m.which != SDL_TOUCH_MOUSEID && mouseDown_) {
                 touch(InputEvent::Kind::TouchMoved, 0,
-                      toDesign(static_cast<float>(m.x), static_cast<float>(m.y)), out);
+                      toFrame(static_cast<float>(m.x), static_cast<float>(m.y)), out);
             }
             break;
         }
@@ -116,7 +116,7 @@ void SdlInput::translate(const SDL_Event& event, const ToDesign& toDesign, const
             if (id < 0) {
                 break;
             }
-            Point at = toDesign(f.x * windowSize.width, f.y * windowSize.height);
+            Point at = toFrame(f.x * windowSize.width, f.y * windowSize.height);
             InputEvent::Kind kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                                     : event.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                                  : InputEvent::Kind::TouchMoved;

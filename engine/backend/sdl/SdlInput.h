@@ -28,12 +28,13 @@ namespace eng {
 
 class SdlInput {
 public:
-    // Window coordinates (SDL's mouse units, origin top-left) to design points.
-    using ToDesign = std::function<Point(float windowX, float windowY)>;
+    // Window coordinates (SDL's mouse units, origin top-left) to frame pixels.
+    using ToFrame = std::function<Point(float windowX, float windowY)>;
 
-    // Appends what `event` means to the engine. `windowSize` scales finger
-    // positions, which SDL gives as fractions of the window.
-    void translate(const SDL_Event& event, const ToDesign& toDesign, const Size& windowSize,
+    // Appends what `event` means to the engine, touches in frame pixels.
+    // `windowSize` scales finger positions, which SDL gives as fractions of
+    // the window.
+    void translate(const SDL_Event& event, const ToFrame& toFrame, const Size& windowSize,
                    std::vector<InputEvent>& out);
     // Releases the next pending accelerometer reading, one a frame.
     void endOfEvents(std::vector<InputEvent>& out);

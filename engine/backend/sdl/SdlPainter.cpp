@@ -27,17 +27,19 @@ SDL_Color vertexColor(const Color3B& color, Uint8 alpha, float factor = 1.0f) {
 
 // The local rectangle's corners in target pixels: bottom-left, bottom-right,
 // top-right, top-left.
-void corners(const PixelMapping& mapping, const AffineTransform& transform, const Rect& local,
+void corners(const FrameMapping& mapping, const AffineTransform& transform, const Rect& local,
              SDL_FPoint out[4]) {
     const Point points[4] = {
         Point(local.getMinX(), local.getMinY()), Point(local.getMaxX(), local.getMinY()),
         Point(local.getMaxX(), local.getMaxY()), Point(local.getMinX(), local.getMaxY())};
     for (int i = 0; i < 4; ++i) {
-        mapping.apply(transform.apply(points[i]), out[i].x, out[i].y);
+        Point pixel = mapping.designToFrame(transform.apply(points[i]));
+        out[i].x = pixel.x;
+        out[i].y = pixel.y;
     }
 }
 
-void drawQuad(SDL_Renderer* renderer, const PixelMapping& mapping, const AffineTransform& transform,
+void drawQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineTransform& transform,
               const Rect& local, SDL_Texture* texture, const TexCoords& uv, SDL_Color color) {
     SDL_FPoint at[4];
     corners(mapping, transform, local, at);
@@ -52,7 +54,7 @@ void drawQuad(SDL_Renderer* renderer, const PixelMapping& mapping, const AffineT
 }
 }  // namespace
 
-void SdlPainter::paint(const std::vector<DrawCommand>& commands, const PixelMapping& mapping) {
+void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
     mapping_ = mapping;
     hiddenByClip_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -92,14 +94,13 @@ void SdlPainter::setClip(bool active, const Rect& clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    float left = 0, top = 0, right = 0, bottom = 0;
-    mapping_.apply(Point(clip.getMinX(), clip.getMaxY()), left, top);
-    mapping_.apply(Point(clip.getMaxX(), clip.getMinY()), right, bottom);
+    Point topLeft = mapping_.designToFrame(Point(clip.getMinX(), clip.getMaxY()));
+    Point bottomRight = mapping_.designToFrame(Point(clip.getMaxX(), clip.getMinY()));
     SDL_Rect pixels;
-    pixels.x = static_cast<int>(std::lround(left));
-    pixels.y = static_cast<int>(std::lround(top));
-    pixels.w = static_cast<int>(std::lround(right)) - pixels.x;
-    pixels.h = static_cast<int>(std::lround(bottom)) - pixels.y;
+    pixels.x = static_cast<int>(std::lround(topLeft.x));
+    pixels.y = static_cast<int>(std::lround(topLeft.y));
+    pixels.w = static_cast<int>(std::lround(bottomRight.x)) - pixels.x;
+    pixels.h = static_cast<int>(std::lround(bottomRight.y)) - pixels.y;
     if (pixels.w <= 0 || pixels.h <= 0) {
         // SDL takes an empty clip as no clip at all.
         hiddenByClip_ = true;

@@ -28,27 +28,14 @@ class SdlFonts;
 class SdlPictures;
 class SdlTextTextures;
 
-// Maps design points (origin bottom-left, y up) to target pixels (origin
-// top-left, y down).
-struct PixelMapping {
-    float scaleX = 1, scaleY = 1;    // pixels per design point
-    float offsetX = 0, offsetY = 0;  // where the design origin lies, y up
-    float frameHeight = 0;           // target height in pixels
-
-    void apply(const Point& design, float& px, float& py) const {
-        px = offsetX + design.x * scaleX;
-        py = frameHeight - (offsetY + design.y * scaleY);
-    }
-};
-
 class SdlPainter {
 public:
     SdlPainter(SDL_Renderer* renderer, SdlFonts& fonts, SdlPictures& pictures,
                SdlTextTextures& texts)
         : renderer_(renderer), fonts_(fonts), pictures_(pictures), texts_(texts) {}
 
-    // Clears the target to black and draws the commands.
-    void paint(const std::vector<DrawCommand>& commands, const PixelMapping& mapping);
+    // Clears the target to black and draws the commands, placed by `mapping`.
+    void paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping);
 
 private:
     void setClip(bool active, const Rect& clip);
@@ -61,7 +48,7 @@ private:
     SdlFonts& fonts_;
     SdlPictures& pictures_;
     SdlTextTextures& texts_;
-    PixelMapping mapping_;
+    FrameMapping mapping_;
     bool hiddenByClip_ = false;
 };
 
