@@ -126,33 +126,11 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) {
-        return;
-    }
-    if (!runningScene_) {
-        runWithScene(scene);
-        return;
-    }
-    scene->retain();
-    safeRelease(nextScene_);
-    nextScene_ = scene;
-    pendingChange_ = SceneChange::Replace;
-    sendCleanupToScene_ = true;
+    requestSceneChange(scene, SceneChange::Replace);
 }
 
 void Director::pushScene(Scene* scene) {
-    if (!scene) {
-        return;
-    }
-    if (!runningScene_) {
-        runWithScene(scene);
-        return;
-    }
-    scene->retain();
-    safeRelease(nextScene_);
-    nextScene_ = scene;
-    pendingChange_ = SceneChange::Push;
-    sendCleanupToScene_ = false;
+    requestSceneChange(scene, SceneChange::Push);
 }
 
 void Director::popScene() {
@@ -160,12 +138,24 @@ void Director::popScene() {
         end();
         return;
     }
-    Scene* below = sceneStack_[sceneStack_.size() - 2];
-    below->retain();
+    requestSceneChange(sceneStack_[sceneStack_.size() - 2], SceneChange::Pop);
+}
+
+void Director::requestSceneChange(Scene* scene, SceneChange change) {
+    if (!scene) {
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    // The last request of a frame wins; the one it displaces never started.
+    scene->retain();
     safeRelease(nextScene_);
-    nextScene_ = below;
-    pendingChange_ = SceneChange::Pop;
-    sendCleanupToScene_ = true;
+    nextScene_ = scene;
+    pendingChange_ = change;
+    // Only a push keeps the scene it covers alive for later.
+    sendCleanupToScene_ = change != SceneChange::Push;
 }
 
 void Director::exitScene(Scene* scene, bool cleanup) {
