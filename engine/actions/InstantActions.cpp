@@ -38,20 +38,6 @@ CallFunc* CallFunc::create(std::function<void()> function) {
     return createAutoreleased<CallFunc>(std::move(function));
 }
 
-CallFunc::~CallFunc() {
-    safeRelease(callee_);
-}
-
-bool CallFunc::init(Ref* target, SEL_CallFunc selector) {
-    if (!target || !selector) {
-        return false;
-    }
-    target->retain();
-    callee_ = target;
-    selector_ = selector;
-    return true;
-}
-
 bool CallFunc::init(std::function<void()> function) {
     if (!function) {
         return false;
@@ -61,9 +47,8 @@ bool CallFunc::init(std::function<void()> function) {
 }
 
 void CallFunc::update(float) {
-    // The call may stop this action or remove its node; touch nothing after it.
     if (callee_) {
-        (callee_->*selector_)();
+        call();
     } else if (function_) {
         function_();
     }
@@ -79,23 +64,9 @@ CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
     return createAutoreleased<CallFuncN>(target, selector);
 }
 
-CallFuncN::~CallFuncN() {
-    safeRelease(callee_);
-}
-
-bool CallFuncN::init(Ref* target, SEL_CallFuncN selector) {
-    if (!target || !selector) {
-        return false;
-    }
-    target->retain();
-    callee_ = target;
-    selector_ = selector;
-    return true;
-}
-
 void CallFuncN::update(float) {
-    if (callee_ && target_) {
-        (callee_->*selector_)(target_);
+    if (target_) {
+        call(target_);
     }
 }
 

@@ -26,39 +26,63 @@ public:
     ActionInstant* reverse() const override;  // a Show
 };
 
-// Calls a member of a target object, or a function. The target is retained
-// until the action goes, so it cannot vanish before the call. Reversed, it is
-// the same call.
-class CallFunc : public ActionInstant {
+// What the call-back actions share: a member of a target object to call. The
+// target is retained until the action goes, so it cannot vanish before the
+// call.
+template <class Selector>
+class MemberCall : public ActionInstant {
+public:
+    ~MemberCall() override { safeRelease(callee_); }
+
+protected:
+    // False, and nothing kept, when the target or the selector is missing.
+    bool initCall(Ref* target, Selector selector) {
+        if (!target || !selector) {
+            return false;
+        }
+        target->retain();
+        callee_ = target;
+        selector_ = selector;
+        return true;
+    }
+
+    // The call may stop this action or remove its node; callers touch nothing
+    // after it.
+    template <class... Args>
+    void call(Args... args) const {
+        if (callee_) {
+            (callee_->*selector_)(args...);
+        }
+    }
+
+    Ref* callee_ = nullptr;  // retained
+    Selector selector_ = nullptr;
+};
+
+// Calls a member of a target object, or a function. Reversed, it is the same
+// call.
+class CallFunc : public MemberCall<SEL_CallFunc> {
 public:
     // Null when the target, the selector or the function is missing.
     static CallFunc* create(Ref* target, SEL_CallFunc selector);
     static CallFunc* create(std::function<void()> function);
-    ~CallFunc() override;
-    bool init(Ref* target, SEL_CallFunc selector);
+    bool init(Ref* target, SEL_CallFunc selector) { return initCall(target, selector); }
     bool init(std::function<void()> function);
     void update(float t) override;
     CallFunc* reverse() const override;
 
 private:
-    Ref* callee_ = nullptr;  // retained
-    SEL_CallFunc selector_ = nullptr;
     std::function<void()> function_;
 };
 
 // Calls a member of a target object with the node running the action.
-class CallFuncN : public ActionInstant {
+class CallFuncN : public MemberCall<SEL_CallFuncN> {
 public:
     // Null when the target or the selector is missing.
     static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
-    ~CallFuncN() override;
-    bool init(Ref* target, SEL_CallFuncN selector);
+    bool init(Ref* target, SEL_CallFuncN selector) { return initCall(target, selector); }
     void update(float t) override;
     CallFuncN* reverse() const override;
-
-private:
-    Ref* callee_ = nullptr;  // retained
-    SEL_CallFuncN selector_ = nullptr;
 };
 
 // Takes the node out of its parent and stops its actions and timers: the end

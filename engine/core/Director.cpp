@@ -129,33 +129,11 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) {
-        return;
-    }
-    if (!runningScene_) {
-        runWithScene(scene);
-        return;
-    }
-    scene->retain();
-    safeRelease(nextScene_);
-    nextScene_ = scene;
-    pendingChange_ = SceneChange::Replace;
-    sendCleanupToScene_ = true;
+    requestSceneChange(scene, SceneChange::Replace);
 }
 
 void Director::pushScene(Scene* scene) {
-    if (!scene) {
-        return;
-    }
-    if (!runningScene_) {
-        runWithScene(scene);
-        return;
-    }
-    scene->retain();
-    safeRelease(nextScene_);
-    nextScene_ = scene;
-    pendingChange_ = SceneChange::Push;
-    sendCleanupToScene_ = false;
+    requestSceneChange(scene, SceneChange::Push);
 }
 
 void Director::popScene() {
@@ -163,12 +141,24 @@ void Director::popScene() {
         end();
         return;
     }
-    Scene* below = sceneStack_[sceneStack_.size() - 2];
-    below->retain();
+    requestSceneChange(sceneStack_[sceneStack_.size() - 2], SceneChange::Pop);
+}
+
+void Director::requestSceneChange(Scene* scene, SceneChange change) {
+    if (!scene) {
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    // The last request of a frame wins; the one it displaces never started.
+    scene->retain();
     safeRelease(nextScene_);
-    nextScene_ = below;
-    pendingChange_ = SceneChange::Pop;
-    sendCleanupToScene_ = true;
+    nextScene_ = scene;
+    pendingChange_ = change;
+    // Only a push keeps the scene it covers alive for later.
+    sendCleanupToScene_ = change != SceneChange::Push;
 }
 
 void Director::exitScene(Scene* scene, bool cleanup) {
@@ -179,31 +169,43 @@ void Director::exitScene(Scene* scene, bool cleanup) {
     }
 }
 
+Scene* Director::finishTransition() {
+    auto* transition = dynamic_cast<TransitionScene*>(runningScene_);
+    if (!transition) {
+        return nullptr;
+    }
+    Scene* in = transition->getInScene();
+    transition->finishNow();
+    in->retain();
+    exitScene(transition, true);  // the scene it covered exits with it
+    sceneStack_.back() = in;
+    runningScene_ = in;
+    transition->release();
+    return in;
+}
+
 void Director::setNextScene() {
     Scene* next = nextScene_;
     SceneChange change = pendingChange_;
     nextScene_ = nullptr;
     pendingChange_ = SceneChange::None;
+    // A transition on screen ends first, whether this is its own hand-over or
+    // another change interrupts it: the scene it brought in is then the one
+    // being left, and no scene is left twice or never.
+    Scene* broughtIn = finishTransition();
     Scene* old = runningScene_;
-    auto* transition = dynamic_cast<TransitionScene*>(old);
-    if (transition && next != transition->getInScene()) {
-        // Another change interrupts a transition: finish it at once, so the
-        // scene it brought in is the one being left.
-        Scene* in = transition->getInScene();
-        transition->finishNow();
-        in->retain();
-        exitScene(transition, true);
-        sceneStack_.back() = in;
-        runningScene_ = in;
-        transition->release();
-        old = in;
+    auto* transition = dynamic_cast<TransitionScene*>(next);
+    if ((change == SceneChange::Replace && next == broughtIn) ||
+        (transition && transition->getInScene() == old)) {
+        // Nothing left to change: the hand-over is done, or the scene to bring
+        // in is already on screen.
+        next->release();
+        return;
     }
-    bool oldIsTransition = dynamic_cast<TransitionScene*>(old) != nullptr;
-    bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
-
-    // A transition keeps the old scene on screen until it finishes, and the
-    // scene it brings in has already entered by then.
-    if (old && !nextIsTransition) {
+    if (transition) {
+        // It shows the scene being left until it ends, and exits it then.
+        transition->setOutScene(old);
+    } else {
         exitScene(old, sendCleanupToScene_);
     }
     switch (change) {
@@ -223,18 +225,18 @@ void Director::setNextScene() {
             old->release();
             break;
         case SceneChange::None:
+            next->release();
             return;
     }
-    if (!oldIsTransition) {
-        runningScene_->onEnter();
-        runningScene_->onEnterTransitionDidFinish();
-    }
+    runningScene_->onEnter();
+    runningScene_->onEnterTransitionDidFinish();
 }
 
 void Director::end() {
     ended_ = true;
     safeRelease(nextScene_);
     pendingChange_ = SceneChange::None;
+    finishTransition();  // so the scene it brought in exits too
     while (!sceneStack_.empty()) {
         Scene* scene = sceneStack_.back();
         sceneStack_.pop_back();

@@ -115,6 +115,12 @@ private:
     double animationInterval_ = 1.0 / 60;
 
     enum class SceneChange { None, Replace, Push, Pop };
+    // What replaceScene, pushScene and popScene share: the change waits for
+    // the frame's scene step.
+    void requestSceneChange(Scene* scene, SceneChange change);
+    // Ends a transition on screen at once and puts the scene it brought in in
+    // its place; returns that scene, or null when no transition was running.
+    Scene* finishTransition();
     Scene* runningScene_ = nullptr;  // sceneStack_.back(), or null
     Scene* nextScene_ = nullptr;     // retained until the change is made
     SceneChange pendingChange_ = SceneChange::None;

@@ -36,16 +36,22 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     duration_ = std::max(duration, 0.0f);
     inScene_ = scene;
     inScene_->retain();
-    outScene_ = Director::getInstance()->getRunningScene();
-    if (!outScene_) {
-        outScene_ = Scene::create();  // nothing running: slide over an empty scene
+    return inScene_ != Director::getInstance()->getRunningScene();
+}
+
+void TransitionScene::setOutScene(Scene* scene) {
+    if (scene) {
+        scene->retain();
     }
-    outScene_->retain();
-    return inScene_ != outScene_;
+    safeRelease(outScene_);
+    outScene_ = scene;
 }
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    if (!outScene_) {
+        setOutScene(Scene::create());  // nothing was running: slide over an empty scene
+    }
     // A push keeps the old scene below, alive; a replace ends it.
     cleanupOutScene_ = Director::getInstance()->isSendCleanupToScene();
     // No touches reach either scene while they move.
@@ -79,7 +85,12 @@ void TransitionScene::finishNow() {
 
 void TransitionScene::finish(float) {
     finishNow();
-    Director::getInstance()->replaceScene(inScene_);
+    // A change asked for earlier in this frame ends the transition anyway;
+    // asking for the hand-over now would drop it.
+    Director* director = Director::getInstance();
+    if (!director->getNextScene()) {
+        director->replaceScene(inScene_);
+    }
 }
 
 void TransitionScene::onExit() {

@@ -7,7 +7,9 @@ namespace eng {
 
 // A scene that shows the change from the running scene to a new one over a
 // duration, then hands over to the new scene. The new scene enters when the
-// transition starts; the old one exits (and is cleaned up) when it ends.
+// transition starts; the old one exits (and is cleaned up) when it ends. The
+// old scene is the one on screen when the transition starts, not when it is
+// made: another transition may still be ending then.
 class TransitionScene : public Scene {
 public:
     ~TransitionScene() override;
@@ -23,6 +25,7 @@ public:
     // Ends the transition at once (another scene change interrupts it): the
     // old scene exits, the new one is fully entered.
     void finishNow();
+    // Null until the transition starts.
     Scene* getOutScene() const { return outScene_; }
     float getDuration() const { return duration_; }
     const char* typeName() const override { return "TransitionScene"; }
@@ -39,6 +42,11 @@ protected:
     double elapsed_ = 0;
     bool drawInSceneOnTop_ = true;
     bool cleanupOutScene_ = true;  // false when the old scene was pushed down
+
+private:
+    friend class Director;
+    // The director names the scene being left as the transition starts.
+    void setOutScene(Scene* scene);
 };
 
 // The new scene slides in from the right edge.
