@@ -63,6 +63,38 @@ TEST_F(LevelTest, OfTwoPopUpsOfOneLevelTheNewerTakesTheTouchesUntilItLeaves) {
     EXPECT_EQ(newer.size(), 1u);
 }
 
+TEST_F(LevelTest, AWidgetTakesTouchesAheadOfTheLevelItReadWhileItIsInTheScene) {
+    const struct {
+        int level;
+        bool swallows;
+    } cases[] = {{0, true}, {30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " swallows " << c.swallows);
+        scene->removeAllChildren();
+        Journal front;
+        Journal behind;
+        Level::getInstance()->setLevel(c.level);
+        PopupProbe* widget = PopupProbe::make(&front, 0);
+        EXPECT_EQ(Level::getInstance()->takeTouches(widget, c.swallows), c.level);
+        Level::getInstance()->setLevel(c.level + 5);  // read once, at the call
+        EXPECT_FALSE(isRegistered(widget)) << "not before it enters";
+
+        scene->addChild(widget);
+        EXPECT_EQ(priorityOf(widget), -(c.level + 1));
+        scene->addChild(PopupProbe::make(&behind, -c.level));  // its pop-up
+        driver.tap(400, 240);
+        EXPECT_EQ(front.size(), 1u);
+        EXPECT_EQ(behind.size(), c.swallows ? 0u : 1u);
+
+        widget->retain();
+        widget->removeFromParent();
+        EXPECT_FALSE(isRegistered(widget)) << "gone when it leaves";
+        scene->addChild(widget);
+        widget->release();
+        EXPECT_EQ(priorityOf(widget), -(c.level + 1)) << "back when it enters again";
+    }
+}
+
 TEST_F(LoadingTest, TwoStartsOnTheRunningSceneShowOneSpinnerAndOneStopRemovesIt) {
     Loading::startLoading(nullptr);
     Loading::startLoading(nullptr);

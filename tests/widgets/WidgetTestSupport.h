@@ -43,9 +43,7 @@ public:
     static PopupProbe* make(Journal* journal, int priority) {
         auto* layer = eng::createAutoreleased<PopupProbe>();
         layer->journal_ = journal;
-        layer->setTouchPriority(priority);
-        layer->setSwallowsTouches(true);
-        layer->setTouchEnabled(true);
+        layer->enableTouches(priority, true);
         return layer;
     }
     bool ccTouchBegan(eng::Touch*, eng::Event*) override {
