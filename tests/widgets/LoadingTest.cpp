@@ -6,10 +6,10 @@
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
 #include "widgets/MyListView.h"
-#include "widgets/MyListViewListenner.h"
 
 namespace {
 
+using widgettest::ItemJournal;
 using widgettest::Journal;
 using widgettest::PopupProbe;
 using widgettest::WidgetTest;
@@ -21,17 +21,6 @@ int spinnersOn(eng::Node* holder) {
     }
     return count;
 }
-
-class ItemJournal : public MyListViewListenner {
-public:
-    explicit ItemJournal(Journal* journal) : journal_(journal) {}
-    void ItemDown(int tag) override { journal_->push_back("down:" + std::to_string(tag)); }
-    void ItemUp(int tag) override { journal_->push_back("up:" + std::to_string(tag)); }
-    void ItemClick(int tag) override { journal_->push_back("click:" + std::to_string(tag)); }
-
-private:
-    Journal* journal_;
-};
 
 using LevelTest = WidgetTest;
 using LoadingTest = WidgetTest;

@@ -17,6 +17,7 @@
 #include "model/KazModel.h"
 #include "tests/support/HeadlessDriver.h"
 #include "widgets/Level.h"
+#include "widgets/MyListViewListenner.h"
 
 namespace widgettest {
 
@@ -30,6 +31,23 @@ public:
     void onTag(int tag) { journal_->push_back(name_ + "tag:" + std::to_string(tag)); }
     void onPlain() { journal_->push_back(name_ + "plain"); }
     void onValue(int value) { journal_->push_back(name_ + "value:" + std::to_string(value)); }
+
+private:
+    Journal* journal_;
+    std::string name_;
+};
+
+// A list listener that writes the item reports into a journal, each after
+// the name: "down:T", "up:T", "click:T" for the item tagged T.
+class ItemJournal : public MyListViewListenner {
+public:
+    explicit ItemJournal(Journal* journal, std::string name = "")
+        : journal_(journal), name_(std::move(name)) {}
+    void ItemDown(int tag) override { journal_->push_back(name_ + "down:" + std::to_string(tag)); }
+    void ItemUp(int tag) override { journal_->push_back(name_ + "up:" + std::to_string(tag)); }
+    void ItemClick(int tag) override {
+        journal_->push_back(name_ + "click:" + std::to_string(tag));
+    }
 
 private:
     Journal* journal_;
