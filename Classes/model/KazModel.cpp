@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "jni/MiscHelper.h"
 #include "net/HttpAgent.h"
 #include "net/TcpClient.h"
+#include "utils/TextFormat.h"
 #include "utils/Utils.h"
 #include "widgets/AlertDialog.h"
 
@@ -58,24 +58,6 @@ std::string textOf(const Json::Value& value) {
         return value.asString();
     }
     return std::string();
-}
-
-// printf-style formatting of a table text into a new string.
-std::string format(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, copy);
-    va_end(copy);
-    std::string out;
-    if (length > 0) {
-        out.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(&out[0], out.size(), pattern, args);
-        out.resize(static_cast<size_t>(length));
-    }
-    va_end(args);
-    return out;
 }
 
 const HttpPacket& updateAnswer() {
@@ -469,8 +451,8 @@ void KazModel::alertUpdate() {
     }
     dialog->setSelector(this, eng::selector(&KazModel::updateCallback));
     dialog->initUpdateStr(
-        format(getStr("kazmodel_update_title"), verName.c_str()),
-        format(getStr("kazmodel_update_content"), features.c_str(), version.c_str()));
+        TextFormat::format(getStr("kazmodel_update_title"), {verName}),
+        TextFormat::format(getStr("kazmodel_update_content"), {features, version}));
 }
 
 void KazModel::updateCallback(int answer) {
