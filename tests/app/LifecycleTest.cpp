@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/PauseTimer.h"
 #include "engine/platform/AudioEngine.h"
@@ -16,6 +17,8 @@ namespace {
 
 using apptest::StartupTest;
 using testsupport::FrameServer;
+using testsupport::JavaCall;
+using Calls = std::vector<JavaCall>;
 
 size_t callsOf(const char* op) {
     return StartupTest::audio().callsOf(op).size();
@@ -74,11 +77,13 @@ TEST_F(StartupTest, TheReturnCheckRunsOneSecondAfterTheReturn) {
     eng::Scene* before = scene();
     away(5000);
     now_ += 1;
-    driver_.frames(29);
+    driver().frames(29);
     EXPECT_EQ(scene(), before) << "checked before one second had passed";
-    driver_.frames(1);
+    EXPECT_EQ(takeJavaCalls(), Calls{});
+    driver().frames(1);
     EXPECT_NE(scene(), before);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
 }
 
 struct AbsenceCase {
@@ -99,6 +104,9 @@ TEST_F(StartupTest, OnlyACheckMoreThan600SecondsAfterTheBackgroundEntryStartsAga
         live(1.0);
         EXPECT_EQ(scene() != before, c.startsAgain) << c.away << " s away";
         EXPECT_TRUE(showsLoadingScene());
+        EXPECT_EQ(takeJavaCalls(),
+                  c.startsAgain ? Calls{toast("kazmodel_relogin_over_time")} : Calls{})
+            << c.away << " s away";
         live(6.0);  // let the music timer finish
     }
 }
@@ -106,33 +114,35 @@ TEST_F(StartupTest, OnlyACheckMoreThan600SecondsAfterTheBackgroundEntryStartsAga
 TEST_F(StartupTest, AfterALongAbsenceATablePlayerStartsAgainFromTheLoadingScene) {
     ConnectedTable table;
     ASSERT_TRUE(table.connect());
-    driver_.runScene(eng::Scene::create());  // stands for the table scene
+    driver().runScene(eng::Scene::create());  // stands for the table scene
     model_->inTable = 1;
     model_->roomId = 3;
     away(601);
     EXPECT_EQ(model_->backFromBackground, 1);
     live(1.0);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
     EXPECT_EQ(model_->inTable, 0);
     EXPECT_EQ(model_->backFromBackground, 0) << "no table is left to clear it";
     EXPECT_EQ(model_->backgroundTime, static_cast<int>(kStart + 602));
     EXPECT_FALSE(TcpClient::getInstance()->isConnect());
     EXPECT_TRUE(table.server().waitForPeerClose(0)) << "the table connection stayed open";
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
 }
 
 TEST_F(StartupTest, TheMillionTableStartsAgainAfterALongAbsenceToo) {
-    driver_.runScene(eng::Scene::create());
+    driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 301;
     away(1200);
     live(1.0);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
     EXPECT_EQ(model_->inTable, 0);
     EXPECT_EQ(model_->backFromBackground, 0);
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceTheMillionTableIsLeftAloneEvenWithoutConnection) {
-    eng::Scene* table = driver_.runScene(eng::Scene::create());
+    eng::Scene* table = driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 301;
     ASSERT_FALSE(TcpClient::getInstance()->isConnect());
@@ -144,20 +154,21 @@ TEST_F(StartupTest, AfterAShortAbsenceTheMillionTableIsLeftAloneEvenWithoutConne
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceAClassicTableWithoutConnectionGoesToTheHall) {
-    driver_.runScene(eng::Scene::create());
+    driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 300;  // the highest classic room id the check knows
     ASSERT_FALSE(TcpClient::getInstance()->isConnect());
     away(120);
     live(1.0);
-    EXPECT_TRUE(showsHall()) << driver_.dump();
+    EXPECT_TRUE(showsHall()) << driver().dump();
     EXPECT_EQ(model_->backFromBackground, 0) << "else every effect stays silent in the hall";
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_room_link_out")});
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceAConnectedClassicTableIsLeftToResynchronise) {
     ConnectedTable table;
     ASSERT_TRUE(table.connect());
-    eng::Scene* tableScene = driver_.runScene(eng::Scene::create());
+    eng::Scene* tableScene = driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 2;
     away(300);
@@ -214,7 +225,7 @@ TEST_F(StartupTest, GoingAwayAgainBeforeTheMusicResumesStopsTheTimer) {
     app_->enterBackground();
     EXPECT_EQ(model_->musicPaused, 0);
     now_ += 4;
-    driver_.advance(4.0);  // paused: the frames run, the timers do not
+    driver().advance(4.0);  // paused: the frames run, the timers do not
     app_->enterForeground();
     live(0.5);
     EXPECT_EQ(callsOf("resumeMusic"), 0u) << "the old timer fired after the app went away";
