@@ -9,6 +9,7 @@
 
 #include "app/PauseTimer.h"
 #include "engine/platform/AudioEngine.h"
+#include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/FrameServer.h"
@@ -24,20 +25,22 @@ size_t callsOf(const char* op) {
     return StartupTest::audio().callsOf(op).size();
 }
 
-// The classic-table client connected to a local server for one test.
+// A table client (the classic table's unless told) connected to a local
+// server for one test.
 class ConnectedTable {
 public:
-    ConnectedTable() : server_(static_cast<unsigned char>(keyOrZero())) {}
+    explicit ConnectedTable(TcpChannel* client = TcpClient::getInstance())
+        : client_(client), server_(static_cast<unsigned char>(keyOrZero())) {}
     ~ConnectedTable() {
-        TcpClient::getInstance()->reset_connect();
-        TcpClient::getInstance()->reset_response_queue();
+        client_->reset_connect();
+        client_->reset_response_queue();
         server_.stop();
     }
     ::testing::AssertionResult connect() {
         if (!server_.start()) {
             return ::testing::AssertionFailure() << "the server did not start";
         }
-        TcpClient* client = TcpClient::getInstance();
+        TcpChannel* client = client_;
         client->set_host_port("127.0.0.1", server_.port());
         client->connect();
         if (!server_.waitForConnections(1)) {
@@ -52,6 +55,7 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
+    TcpChannel* client() { return client_; }
     FrameServer& server() { return server_; }
 
 private:
@@ -59,6 +63,7 @@ private:
         int key = FrameServer::keyFromSettingsFile(FrameServer::settingsPath());
         return key < 0 ? 0 : key;
     }
+    TcpChannel* client_;
     FrameServer server_;
 };
 
@@ -139,6 +144,38 @@ TEST_F(StartupTest, TheMillionTableStartsAgainAfterALongAbsenceToo) {
     EXPECT_EQ(model_->inTable, 0);
     EXPECT_EQ(model_->backFromBackground, 0);
     EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
+}
+
+// A long absence closes both table clients, whichever table the player sat
+// at, and drops what they had queued; a short one leaves both connected for
+// the million table to resynchronise.
+TEST_F(StartupTest, ALongAbsenceAtTheMillionTableClosesBothTableClients) {
+    const AbsenceCase cases[] = {{599, false}, {601, true}};
+    for (const AbsenceCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.away << " s away");
+        ConnectedTable classic(TcpClient::getInstance());
+        ConnectedTable million(RoomMillionTcpClient::getInstance());
+        ASSERT_TRUE(classic.connect());
+        ASSERT_TRUE(million.connect());
+        eng::Scene* table = driver().runScene(eng::Scene::create());
+        model_->inTable = 1;
+        model_->roomId = 301;
+        away(c.away);
+        live(1.0);
+        EXPECT_EQ(scene() != table, c.startsAgain) << driver().dump();
+        EXPECT_EQ(takeJavaCalls(),
+                  c.startsAgain ? Calls{toast("kazmodel_relogin_over_time")} : Calls{});
+        for (ConnectedTable* t : {&classic, &million}) {
+            const char* which = t == &classic ? "classic" : "million";
+            EXPECT_EQ(t->client()->isConnect(), !c.startsAgain) << which;
+            // Nobody polled: the connect event waits until a reset drops it.
+            EXPECT_EQ(t->client()->pendingEvents(), c.startsAgain ? 0 : 1) << which;
+            if (c.startsAgain) {
+                EXPECT_TRUE(t->server().waitForPeerClose(0)) << which << " connection stayed open";
+            }
+        }
+        live(6.0);  // let the music timer finish
+    }
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceTheMillionTableIsLeftAloneEvenWithoutConnection) {
