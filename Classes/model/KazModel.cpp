@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
 #include "net/HttpAgent.h"
+#include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "utils/TextFormat.h"
 #include "utils/Utils.h"
@@ -404,8 +405,14 @@ void KazModel::listnerGameResum(float dt) {
         inTable = 0;
         // No table is left to clear it, and while it is set no effect plays.
         backFromBackground = 0;
-        TcpClient::getInstance()->reset_connect();
-        TcpClient::getInstance()->reset_response_queue();
+        // Both table clients: the million table's too, else it stays
+        // connected with nobody polling it.
+        TcpChannel* const tables[] = {TcpClient::getInstance(),
+                                      RoomMillionTcpClient::getInstance()};
+        for (TcpChannel* table : tables) {
+            table->reset_connect();
+            table->reset_response_queue();
+        }
         director->replaceScene(GameLoadScene::scene());
     } else if (inTable == 1 && roomId <= 300 && !TcpClient::getInstance()->isConnect()) {
         backFromBackground = 0;  // as above: the hall does not clear it
