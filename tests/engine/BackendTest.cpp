@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TouchRecorder.h"
 
 namespace {
 
@@ -23,25 +24,7 @@ using eng::InputEvent;
 using eng::Point;
 using eng::ResolutionPolicy;
 using testsupport::HeadlessDriver;
-
-// Claims every touch and notes where it began and ended, in design points.
-class TouchRecorder : public eng::Layer {
-public:
-    static TouchRecorder* make() {
-        auto* layer = eng::createAutoreleased<TouchRecorder>();
-        layer->setTouchEnabled(true);
-        return layer;
-    }
-    bool ccTouchBegan(eng::Touch* touch, eng::Event*) override {
-        began.push_back(touch->getLocation());
-        return true;
-    }
-    void ccTouchEnded(eng::Touch* touch, eng::Event*) override {
-        ended.push_back(touch->getLocation());
-    }
-    std::vector<Point> began;
-    std::vector<Point> ended;
-};
+using testsupport::TouchRecorder;
 
 // Counts its timer calls.
 class Ticker : public eng::Node {

@@ -11,32 +11,13 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/TouchRecorder.h"
 
 namespace {
 
 using eng::InputEvent;
 using eng::Point;
-
-// Records where the touches it claims begin and end.
-class TouchRecorder : public eng::Layer {
-public:
-    static TouchRecorder* create() {
-        auto* layer = new TouchRecorder();
-        layer->init();
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    bool ccTouchBegan(eng::Touch* touch, eng::Event*) override {
-        began.push_back(touch->getLocation());
-        return true;
-    }
-    void ccTouchEnded(eng::Touch* touch, eng::Event*) override {
-        ended.push_back(touch->getLocation());
-    }
-    std::vector<Point> began;
-    std::vector<Point> ended;
-};
+using testsupport::TouchRecorder;
 
 void pushMouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -129,7 +110,7 @@ TEST_F(SdlInputTest, MouseClickInAResizedWindowReachesTheDesignPointUnderIt) {
         // Scale 1, a 240-pixel bar above and below.
         {800, 960, eng::ResolutionPolicy::ShowAll, 400, 300, Point(400, 420)},
     };
-    TouchRecorder* recorder = TouchRecorder::create();
+    TouchRecorder* recorder = TouchRecorder::make();
     scene()->addChild(recorder);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
