@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +22,9 @@
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
 #include "net/HttpAgent.h"
+#include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
+#include "utils/TextFormat.h"
 #include "utils/Utils.h"
 #include "widgets/AlertDialog.h"
 
@@ -58,24 +59,6 @@ std::string textOf(const Json::Value& value) {
         return value.asString();
     }
     return std::string();
-}
-
-// printf-style formatting of a table text into a new string.
-std::string format(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, copy);
-    va_end(copy);
-    std::string out;
-    if (length > 0) {
-        out.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(&out[0], out.size(), pattern, args);
-        out.resize(static_cast<size_t>(length));
-    }
-    va_end(args);
-    return out;
 }
 
 const HttpPacket& updateAnswer() {
@@ -424,8 +407,14 @@ void KazModel::listnerGameResum(float dt) {
         inTable = 0;
         // No table is left to clear it, and while it is set no effect plays.
         backFromBackground = 0;
-        TcpClient::getInstance()->reset_connect();
-        TcpClient::getInstance()->reset_response_queue();
+        // Both table clients: the million table's too, else it stays
+        // connected with nobody polling it.
+        TcpChannel* const tables[] = {TcpClient::getInstance(),
+                                      RoomMillionTcpClient::getInstance()};
+        for (TcpChannel* table : tables) {
+            table->reset_connect();
+            table->reset_response_queue();
+        }
         director->replaceScene(GameLoadScene::scene());
     } else if (inTable == 1 && roomId <= 300 && !TcpClient::getInstance()->isConnect()) {
         backFromBackground = 0;  // as above: the hall does not clear it
@@ -471,8 +460,8 @@ void KazModel::alertUpdate() {
     }
     dialog->setSelector(this, eng::selector(&KazModel::updateCallback));
     dialog->initUpdateStr(
-        format(getStr("kazmodel_update_title"), verName.c_str()),
-        format(getStr("kazmodel_update_content"), features.c_str(), version.c_str()));
+        TextFormat::format(getStr("kazmodel_update_title"), {verName}),
+        TextFormat::format(getStr("kazmodel_update_content"), {features, version}));
 }
 
 void KazModel::updateCallback(int answer) {

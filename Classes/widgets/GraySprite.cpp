@@ -5,20 +5,6 @@
 #include "engine/scene/ShaderProgram.h"
 #include "engine/scene/Texture.h"
 
-const char* GraySprite::fragmentShader() {
-    return "#ifdef GL_ES\n"
-           "precision mediump float;\n"
-           "#endif\n"
-           "varying vec4 v_fragmentColor;\n"
-           "varying vec2 v_texCoord;\n"
-           "uniform sampler2D u_texture;\n"
-           "void main() {\n"
-           "    vec4 texel = texture2D(u_texture, v_texCoord);\n"
-           "    float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));\n"
-           "    gl_FragColor = vec4(grey, grey, grey, texel.a);\n"
-           "}\n";
-}
-
 GraySprite* GraySprite::create(const std::string& file) {
     eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(file);
     if (!texture) {
@@ -50,20 +36,9 @@ bool GraySprite::initWithTexture(eng::Texture2D* texture, const eng::Rect& rect)
 }
 
 void GraySprite::initProgram() {
-    eng::ShaderProgram* program = eng::ShaderProgram::create(
-        eng::ShaderProgram::standardVertexShader(), fragmentShader(), eng::DrawEffect::Grey);
-    if (!program) {
-        return;
+    if (eng::ShaderProgram* program = eng::ShaderProgram::createGrey()) {
+        setShaderProgram(program);
     }
-    program->addAttribute(eng::ShaderProgram::kAttributeNamePosition,
-                          eng::ShaderProgram::kVertexAttribPosition);
-    program->addAttribute(eng::ShaderProgram::kAttributeNameColor,
-                          eng::ShaderProgram::kVertexAttribColor);
-    program->addAttribute(eng::ShaderProgram::kAttributeNameTexCoord,
-                          eng::ShaderProgram::kVertexAttribTexCoords);
-    program->link();
-    program->updateUniforms();
-    setShaderProgram(program);
 }
 
 void GraySprite::listenBackToForeground(eng::Ref*) {

@@ -23,7 +23,4 @@ public:
     void listenBackToForeground(eng::Ref* object);
 
     const char* typeName() const override { return "GraySprite"; }
-
-    // The fragment shader of the grey program.
-    static const char* fragmentShader();
 };

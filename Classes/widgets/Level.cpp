@@ -1,5 +1,7 @@
 #include "widgets/Level.h"
 
+#include "engine/scene/Layer.h"
+
 namespace {
 Level* s_instance = nullptr;
 }  // namespace
@@ -13,4 +15,11 @@ Level* Level::getInstance() {
 
 void Level::destroyInstance() {
     eng::safeRelease(s_instance);
+}
+
+int Level::takeTouches(eng::Layer* widget, bool swallows) const {
+    if (widget) {
+        widget->enableTouches(-(level + 1), swallows);
+    }
+    return level;
 }

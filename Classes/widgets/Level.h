@@ -2,11 +2,18 @@
 
 #include "engine/base/Ref.h"
 
+namespace eng {
+class Layer;
+}
+
 // The modal touch-priority level shared by every screen, pop-up and widget.
 // A screen or pop-up sets it before building its widgets; each widget reads it
 // when it is created and takes touches at -(level + 1), and a pop-up's own
 // swallowing handler sits at -level, just behind its widgets. The level is
 // never restored when a pop-up closes. Main thread only.
+//
+// A widget takes its touches through takeTouches() and tests them with
+// eng::Node::containsTouch(); it never registers with the dispatcher itself.
 class Level : public eng::Ref {
 public:
     // The one instance, created at level 0 on first use.
@@ -16,6 +23,14 @@ public:
 
     void setLevel(int value) { level = value; }
     int getLevel() const { return level; }
+
+    // Makes `widget` take touches one step ahead of the current level: a
+    // targeted handler at -(level + 1), swallowing as given (the widget may
+    // change that with setSwallowsTouches until it next enters), registered
+    // each time the widget enters the scene and removed each time it leaves.
+    // Call it where the widget reads the level, normally its init(); returns
+    // that level, for the widget to keep.
+    int takeTouches(eng::Layer* widget, bool swallows = true) const;
 
 private:
     Level() = default;

@@ -2,7 +2,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,6 +23,7 @@ bool Loading::init() {
     if (!eng::Layer::init()) {
         return false;
     }
+    enableTouches(kTouchPriority, true);
     eng::Size win = eng::Director::getInstance()->getWinSize();
     if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 100))) {
         addChild(dim);
@@ -43,17 +43,6 @@ bool Loading::init() {
         }
     }
     return true;
-}
-
-void Loading::onEnter() {
-    eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority,
-                                                                            true);
-    eng::Layer::onEnter();
-}
-
-void Loading::onExit() {
-    eng::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-    eng::Layer::onExit();
 }
 
 bool Loading::ccTouchBegan(eng::Touch*, eng::Event*) {

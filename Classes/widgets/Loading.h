@@ -15,8 +15,6 @@ public:
 
     ENGINE_CREATE_FUNC(Loading)
     ~Loading() override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(eng::Touch* touch, eng::Event* event) override;
     bool init() override;
 

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "app/Sound.h"
-#include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
@@ -34,13 +32,12 @@ bool MyButton::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    level_ = Level::getInstance()->getLevel();
+    level_ = Level::getInstance()->takeTouches(this, true);
     ignoreAnchorPointForPosition(false);
     setAnchorPoint(eng::Point(0.5f, 0.5f));
     pressed_ = false;
     enabled_ = true;
     isClose = 0;
-    swallows_ = true;
     return true;
 }
 
@@ -106,29 +103,11 @@ void MyButton::setSelector(eng::Ref* target, eng::SEL_CallFuncI callback) {
 }
 
 void MyButton::setClickTernent(bool swallows) {
-    swallows_ = swallows;
-}
-
-bool MyButton::isTouchInside(eng::Touch* touch) const {
-    if (!parent_ || !touch) {
-        return false;
-    }
-    return boundingBox().containsPoint(parent_->convertToNodeSpace(touch->getLocation()));
-}
-
-void MyButton::onEnter() {
-    eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, -(level_ + 1),
-                                                                            swallows_);
-    eng::Layer::onEnter();
-}
-
-void MyButton::onExit() {
-    eng::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-    eng::Layer::onExit();
+    setSwallowsTouches(swallows);
 }
 
 bool MyButton::ccTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (!isTouchInside(touch) || !isVisible()) {
+    if (!containsTouch(touch) || !isVisible()) {
         return false;
     }
     if (!enabled_) {
@@ -144,7 +123,7 @@ void MyButton::ccTouchMoved(eng::Touch* touch, eng::Event*) {
     if (!enabled_ || !isVisible()) {
         return;
     }
-    if (!swallows_) {
+    if (!isSwallowsTouches()) {
         eng::Point at = touch->getLocation();
         int dx = static_cast<int>(at.x - touchDown_.x);
         int dy = static_cast<int>(at.y - touchDown_.y);
@@ -154,7 +133,7 @@ void MyButton::ccTouchMoved(eng::Touch* touch, eng::Event*) {
             return;
         }
     }
-    if (!isTouchInside(touch)) {
+    if (!containsTouch(touch)) {
         showLook(normalImage_);
         pressed_ = false;
     } else if (!pressed_) {
@@ -164,7 +143,7 @@ void MyButton::ccTouchMoved(eng::Touch* touch, eng::Event*) {
 }
 
 void MyButton::ccTouchEnded(eng::Touch* touch, eng::Event*) {
-    if (!enabled_ || !isVisible() || !isTouchInside(touch)) {
+    if (!enabled_ || !isVisible() || !containsTouch(touch)) {
         return;
     }
     showLook(normalImage_);

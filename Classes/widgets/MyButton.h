@@ -21,8 +21,6 @@ public:
     // A button of `size`, or null.
     static MyButton* create(const eng::Size& size);
     ~MyButton() override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void ccTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void ccTouchEnded(eng::Touch* touch, eng::Event* event) override;
@@ -51,9 +49,6 @@ public:
     // when the button next enters the scene.
     void setClickTernent(bool swallows);
 
-    // The touch lies in the button's box, in its parent's space.
-    bool isTouchInside(eng::Touch* touch) const;
-
     bool isPressed() const { return pressed_; }
     eng::Sprite* getPicture() const { return picture_; }
     int getModalLevel() const { return level_; }
@@ -79,6 +74,5 @@ private:
     eng::SEL_CallFunc plainCallback_ = nullptr;
     int imageSource_ = 0;  // 0 sprite frames, 1 picture files
     int level_ = 0;
-    bool swallows_ = true;
     eng::Point touchDown_;
 };

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/Level.h"
@@ -59,7 +57,7 @@ void MyListView::clearItems() {
 // --- building ---
 
 void MyListView::buildFrame(int width, int height, int orientation) {
-    level_ = Level::getInstance()->getLevel();
+    level_ = Level::getInstance()->takeTouches(this, true);
     active_ = true;
     viewWidth_ = width;
     viewHeight_ = height;
@@ -558,24 +556,6 @@ void MyListView::update(float) {
 
 // --- touches ---
 
-void MyListView::onEnter() {
-    eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, -(level_ + 1),
-                                                                            true);
-    eng::Layer::onEnter();
-}
-
-void MyListView::onExit() {
-    eng::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-    eng::Layer::onExit();
-}
-
-bool MyListView::isTouchInside(eng::Touch* touch) const {
-    if (!parent_) {
-        return false;
-    }
-    return boundingBox().containsPoint(parent_->convertToNodeSpace(touch->getLocation()));
-}
-
 eng::Layer* MyListView::itemAt(eng::Touch* touch) const {
     if (!content_) {
         return nullptr;
@@ -597,7 +577,7 @@ void MyListView::downTimer(float) {
 }
 
 bool MyListView::ccTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (!active_ || !isVisible() || !isTouchInside(touch)) {
+    if (!active_ || !isVisible() || !containsTouch(touch)) {
         return false;
     }
     lastPoint_ = touch->getLocation();
@@ -629,7 +609,7 @@ void MyListView::ccTouchMoved(eng::Touch* touch, eng::Event*) {
     if (!active_) {
         return;
     }
-    if (!isTouchInside(touch)) {
+    if (!containsTouch(touch)) {
         release(touch);
         return;
     }

@@ -42,8 +42,6 @@ public:
     ENGINE_CREATE_FUNC(MyListView)
     ~MyListView() override;
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void ccTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void ccTouchEnded(eng::Touch* touch, eng::Event* event) override;
@@ -110,7 +108,6 @@ private:
     void buildFrame(int width, int height, int orientation);
     void buildEdges(int edgeSize, const char* edgeImage);
     eng::Layer* itemAt(eng::Touch* touch) const;
-    bool isTouchInside(eng::Touch* touch) const;
     void startDrag(int state, const eng::Point& at);
     void release(eng::Touch* touch);
     void moveContent(float ddx, float ddy);

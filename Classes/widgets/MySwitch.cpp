@@ -2,8 +2,6 @@
 
 #include "app/Sound.h"
 #include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
@@ -27,7 +25,7 @@ bool MySwitch::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    level_ = Level::getInstance()->getLevel();
+    level_ = Level::getInstance()->takeTouches(this, true);
     ignoreAnchorPointForPosition(false);
     setAnchorPoint(eng::Point(0.5f, 0.5f));
     enabled_ = true;
@@ -131,26 +129,8 @@ void MySwitch::setEnabled(bool enabled) {
     }
 }
 
-bool MySwitch::isTouchInside(eng::Touch* touch) const {
-    if (!parent_ || !touch) {
-        return false;
-    }
-    return boundingBox().containsPoint(parent_->convertToNodeSpace(touch->getLocation()));
-}
-
-void MySwitch::onEnter() {
-    eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, -(level_ + 1),
-                                                                            true);
-    eng::Layer::onEnter();
-}
-
-void MySwitch::onExit() {
-    eng::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-    eng::Layer::onExit();
-}
-
 bool MySwitch::ccTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (!isVisible() || !isTouchInside(touch)) {
+    if (!isVisible() || !containsTouch(touch)) {
         return false;
     }
     pressed_ = enabled_ && !moving_;
@@ -163,7 +143,7 @@ void MySwitch::ccTouchEnded(eng::Touch* touch, eng::Event*) {
     if (moving_) {
         return;
     }
-    if (isTouchInside(touch) && pressed_) {
+    if (containsTouch(touch) && pressed_) {
         setOn(!on_);
     }
     pressed_ = false;

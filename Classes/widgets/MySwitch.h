@@ -20,8 +20,6 @@ public:
     // A switch of `size` (on, enabled), or null.
     static MySwitch* create(const eng::Size& size);
     ~MySwitch() override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void ccTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void ccTouchEnded(eng::Touch* touch, eng::Event* event) override;
@@ -46,9 +44,6 @@ public:
     void setSelector(eng::Ref* target, eng::SEL_CallFuncI callback);
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
-
-    // The touch lies in the switch's box, in its parent's space.
-    bool isTouchInside(eng::Touch* touch) const;
 
     eng::Sprite* getThumb() const { return thumb_; }
 

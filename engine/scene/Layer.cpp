@@ -66,6 +66,12 @@ void Layer::setTouchEnabled(bool enabled) {
     }
 }
 
+void Layer::enableTouches(int priority, bool swallows) {
+    setSwallowsTouches(swallows);
+    setTouchPriority(priority);
+    setTouchEnabled(true);
+}
+
 void Layer::setTouchPriority(int priority) {
     if (touchPriority_ == priority) {
         return;

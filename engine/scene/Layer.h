@@ -23,6 +23,10 @@ public:
 
     // Touches: a targeted handler at touchPriority, swallowing as set.
     virtual void registerWithTouchDispatcher();
+    // Takes touches from now on: the priority and swallowing, then the switch
+    // on. The handler registers on every enter (at once when running) and
+    // goes on every exit; swallowing is read when it registers.
+    void enableTouches(int priority, bool swallows);
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
     void setTouchPriority(int priority);

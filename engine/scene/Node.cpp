@@ -188,6 +188,13 @@ Point Node::convertTouchToNodeSpace(const Touch* touch) const {
     return convertToNodeSpace(touch->getLocation());
 }
 
+bool Node::containsTouch(const Touch* touch) const {
+    if (!parent_ || !touch) {
+        return false;
+    }
+    return boundingBox().containsPoint(parent_->convertToNodeSpace(touch->getLocation()));
+}
+
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_) {
         if (!n->visible_) {

@@ -96,6 +96,10 @@ public:
     Point convertToNodeSpaceAR(const Point& world) const;
     Point convertToWorldSpaceAR(const Point& local) const;
     Point convertTouchToNodeSpace(const Touch* touch) const;
+    // The touch lies in the node's box: boundingBox(), in its parent's space
+    // (for a rotated node, the upright box around it). False for no touch and
+    // for a node without a parent. The hit test of every widget.
+    bool containsTouch(const Touch* touch) const;
     // Visible on screen: this node and all its ancestors are visible.
     bool isVisibleInTree() const;
 

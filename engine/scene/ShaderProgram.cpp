@@ -16,6 +16,33 @@ const char* ShaderProgram::standardVertexShader() {
            "}\n";
 }
 
+const char* ShaderProgram::greyFragmentShader() {
+    return "#ifdef GL_ES\n"
+           "precision mediump float;\n"
+           "#endif\n"
+           "varying vec4 v_fragmentColor;\n"
+           "varying vec2 v_texCoord;\n"
+           "uniform sampler2D u_texture;\n"
+           "void main() {\n"
+           "    vec4 texel = texture2D(u_texture, v_texCoord);\n"
+           "    float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));\n"
+           "    gl_FragColor = vec4(grey, grey, grey, texel.a);\n"
+           "}\n";
+}
+
+ShaderProgram* ShaderProgram::createGrey() {
+    ShaderProgram* program = create(standardVertexShader(), greyFragmentShader(), DrawEffect::Grey);
+    if (!program) {
+        return nullptr;
+    }
+    program->addStandardAttributes();
+    if (!program->link()) {
+        return nullptr;  // autoreleased
+    }
+    program->updateUniforms();
+    return program;
+}
+
 ShaderProgram* ShaderProgram::create(const std::string& vertexSource,
                                      const std::string& fragmentSource, DrawEffect effect) {
     auto* program = new ShaderProgram();
@@ -42,6 +69,12 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource,
 
 void ShaderProgram::addAttribute(const std::string& name, int index) {
     attributes_[name] = index;
+}
+
+void ShaderProgram::addStandardAttributes() {
+    addAttribute(kAttributeNamePosition, kVertexAttribPosition);
+    addAttribute(kAttributeNameColor, kVertexAttribColor);
+    addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
 }
 
 bool ShaderProgram::link() {

@@ -24,12 +24,22 @@ public:
     enum { kVertexAttribPosition = 0, kVertexAttribColor = 1, kVertexAttribTexCoords = 2 };
     // The engine's standard vertex shader for textured, coloured sprites.
     static const char* standardVertexShader();
+    // The grey effect's fragment shader: each texel's grey value (0.299 red +
+    // 0.587 green + 0.114 blue) with the texel's own alpha; the vertex colour
+    // plays no part.
+    static const char* greyFragmentShader();
+    // The grey program: the standard vertex shader, the grey fragment shader,
+    // the standard attributes bound, linked. Every grey sprite builds its own
+    // through this. Null when it cannot be built.
+    static ShaderProgram* createGrey();
 
     static ShaderProgram* create(const std::string& vertexSource, const std::string& fragmentSource,
                                  DrawEffect effect);
     bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource,
                          DrawEffect effect);
     void addAttribute(const std::string& name, int index);
+    // Binds position, colour and texture coordinates to their standard slots.
+    void addStandardAttributes();
     // Fails when a source is empty or a standard attribute is unbound.
     bool link();
     void updateUniforms() { uniformsUpdated_ = true; }

@@ -21,7 +21,7 @@ namespace {
 using apptest::StartupTest;
 
 TEST_F(StartupTest, LaunchRunsTheLoadingSceneOnTheExactFitDesignSpaceAt30Fps) {
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
     eng::Director* director = eng::Director::getInstance();
     EXPECT_FLOAT_EQ(director->getWinSize().width, 800);
     EXPECT_FLOAT_EQ(director->getWinSize().height, 480);
@@ -125,20 +125,21 @@ TEST_F(StartupTest, TheApplicationHoldsTheLotteryStateAndServiceWhileItLives) {
     EXPECT_EQ(g_pGlobalService, nullptr);
 }
 
-TEST(LaunchWithoutTablesTest, MissingTablesGiveEmptyTextsAndTheAppStillStarts) {
-    testsupport::HeadlessDriver driver;
-    eng::FileUtils::getInstance().setSearchPaths({driver.writablePath()});  // no assets here
+class LaunchWithoutTablesTest : public testsupport::JvmFixture {};
+
+TEST_F(LaunchWithoutTablesTest, MissingTablesGiveEmptyTextsAndTheAppStillStarts) {
+    eng::FileUtils::getInstance().setSearchPaths({driver().writablePath()});  // no assets here
     AppSettings::getInstance().reload();
     KazModel* model = KazModel::getInstance();
     model->init();
     AppDelegate app;
-    ASSERT_TRUE(driver.startApp(app));
-    EXPECT_NE(driver.findByType("GameLoadScene"), nullptr);
+    ASSERT_TRUE(driver().startApp(app));
+    EXPECT_NE(driver().findByType("GameLoadScene"), nullptr);
     EXPECT_STREQ(KazModel::getStr("kazmodel_relogin_over_time"), "");
     EXPECT_STREQ(model->getLevelString(1), "");
     EXPECT_TRUE(model->taskDefs[1].isNull());
-    driver.advance(1.0);
-    EXPECT_NE(driver.findByType("GameLoadScene"), nullptr);
+    driver().advance(1.0);
+    EXPECT_NE(driver().findByType("GameLoadScene"), nullptr);
 }
 
 }  // namespace

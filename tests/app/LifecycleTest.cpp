@@ -5,9 +5,11 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/PauseTimer.h"
 #include "engine/platform/AudioEngine.h"
+#include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/FrameServer.h"
@@ -16,21 +18,25 @@ namespace {
 
 using apptest::StartupTest;
 using testsupport::FrameServer;
+using testsupport::JavaCall;
+using Calls = std::vector<JavaCall>;
 
-// The classic-table client connected to a local server for one test.
+// A table client (the classic table's unless told) connected to a local
+// server for one test.
 class ConnectedTable {
 public:
-    ConnectedTable() : server_(static_cast<unsigned char>(keyOrZero())) {}
+    explicit ConnectedTable(TcpChannel* client = TcpClient::getInstance())
+        : client_(client), server_(static_cast<unsigned char>(keyOrZero())) {}
     ~ConnectedTable() {
-        TcpClient::getInstance()->reset_connect();
-        TcpClient::getInstance()->reset_response_queue();
+        client_->reset_connect();
+        client_->reset_response_queue();
         server_.stop();
     }
     ::testing::AssertionResult connect() {
         if (!server_.start()) {
             return ::testing::AssertionFailure() << "the server did not start";
         }
-        TcpClient* client = TcpClient::getInstance();
+        TcpChannel* client = client_;
         client->set_host_port("127.0.0.1", server_.port());
         client->connect();
         if (!server_.waitForConnections(1)) {
@@ -45,6 +51,7 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
+    TcpChannel* client() { return client_; }
     FrameServer& server() { return server_; }
 
 private:
@@ -52,6 +59,7 @@ private:
         int key = FrameServer::keyFromSettingsFile(FrameServer::settingsPath());
         return key < 0 ? 0 : key;
     }
+    TcpChannel* client_;
     FrameServer server_;
 };
 
@@ -70,11 +78,13 @@ TEST_F(StartupTest, TheReturnCheckRunsOneSecondAfterTheReturn) {
     eng::Scene* before = scene();
     away(5000);
     now_ += 1;
-    driver_.frames(29);
+    driver().frames(29);
     EXPECT_EQ(scene(), before) << "checked before one second had passed";
-    driver_.frames(1);
+    EXPECT_EQ(takeJavaCalls(), Calls{});
+    driver().frames(1);
     EXPECT_NE(scene(), before);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
 }
 
 struct AbsenceCase {
@@ -95,6 +105,9 @@ TEST_F(StartupTest, OnlyACheckMoreThan600SecondsAfterTheBackgroundEntryStartsAga
         live(1.0);
         EXPECT_EQ(scene() != before, c.startsAgain) << c.away << " s away";
         EXPECT_TRUE(showsLoadingScene());
+        EXPECT_EQ(takeJavaCalls(),
+                  c.startsAgain ? Calls{toast("kazmodel_relogin_over_time")} : Calls{})
+            << c.away << " s away";
         live(6.0);  // let the music timer finish
     }
 }
@@ -102,33 +115,67 @@ TEST_F(StartupTest, OnlyACheckMoreThan600SecondsAfterTheBackgroundEntryStartsAga
 TEST_F(StartupTest, AfterALongAbsenceATablePlayerStartsAgainFromTheLoadingScene) {
     ConnectedTable table;
     ASSERT_TRUE(table.connect());
-    driver_.runScene(eng::Scene::create());  // stands for the table scene
+    driver().runScene(eng::Scene::create());  // stands for the table scene
     model_->inTable = 1;
     model_->roomId = 3;
     away(601);
     EXPECT_EQ(model_->backFromBackground, 1);
     live(1.0);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
     EXPECT_EQ(model_->inTable, 0);
     EXPECT_EQ(model_->backFromBackground, 0) << "no table is left to clear it";
     EXPECT_EQ(model_->backgroundTime, static_cast<int>(kStart + 602));
     EXPECT_FALSE(TcpClient::getInstance()->isConnect());
     EXPECT_TRUE(table.server().waitForPeerClose(0)) << "the table connection stayed open";
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
 }
 
 TEST_F(StartupTest, TheMillionTableStartsAgainAfterALongAbsenceToo) {
-    driver_.runScene(eng::Scene::create());
+    driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 301;
     away(1200);
     live(1.0);
-    EXPECT_TRUE(showsLoadingScene()) << driver_.dump();
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
     EXPECT_EQ(model_->inTable, 0);
     EXPECT_EQ(model_->backFromBackground, 0);
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_over_time")});
+}
+
+// A long absence closes both table clients, whichever table the player sat
+// at, and drops what they had queued; a short one leaves both connected for
+// the million table to resynchronise.
+TEST_F(StartupTest, ALongAbsenceAtTheMillionTableClosesBothTableClients) {
+    const AbsenceCase cases[] = {{599, false}, {601, true}};
+    for (const AbsenceCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.away << " s away");
+        ConnectedTable classic(TcpClient::getInstance());
+        ConnectedTable million(RoomMillionTcpClient::getInstance());
+        ASSERT_TRUE(classic.connect());
+        ASSERT_TRUE(million.connect());
+        eng::Scene* table = driver().runScene(eng::Scene::create());
+        model_->inTable = 1;
+        model_->roomId = 301;
+        away(c.away);
+        live(1.0);
+        EXPECT_EQ(scene() != table, c.startsAgain) << driver().dump();
+        EXPECT_EQ(takeJavaCalls(),
+                  c.startsAgain ? Calls{toast("kazmodel_relogin_over_time")} : Calls{});
+        for (ConnectedTable* t : {&classic, &million}) {
+            const char* which = t == &classic ? "classic" : "million";
+            EXPECT_EQ(t->client()->isConnect(), !c.startsAgain) << which;
+            // Nobody polled: the connect event waits until a reset drops it.
+            EXPECT_EQ(t->client()->pendingEvents(), c.startsAgain ? 0 : 1) << which;
+            if (c.startsAgain) {
+                EXPECT_TRUE(t->server().waitForPeerClose(0)) << which << " connection stayed open";
+            }
+        }
+        live(6.0);  // let the music timer finish
+    }
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceTheMillionTableIsLeftAloneEvenWithoutConnection) {
-    eng::Scene* table = driver_.runScene(eng::Scene::create());
+    eng::Scene* table = driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 301;
     ASSERT_FALSE(TcpClient::getInstance()->isConnect());
@@ -140,20 +187,21 @@ TEST_F(StartupTest, AfterAShortAbsenceTheMillionTableIsLeftAloneEvenWithoutConne
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceAClassicTableWithoutConnectionGoesToTheHall) {
-    driver_.runScene(eng::Scene::create());
+    driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 300;  // the highest classic room id the check knows
     ASSERT_FALSE(TcpClient::getInstance()->isConnect());
     away(120);
     live(1.0);
-    EXPECT_TRUE(showsHall()) << driver_.dump();
+    EXPECT_TRUE(showsHall()) << driver().dump();
     EXPECT_EQ(model_->backFromBackground, 0) << "else every effect stays silent in the hall";
+    EXPECT_EQ(takeJavaCalls(), Calls{toast("kazmodel_relogin_room_link_out")});
 }
 
 TEST_F(StartupTest, AfterAShortAbsenceAConnectedClassicTableIsLeftToResynchronise) {
     ConnectedTable table;
     ASSERT_TRUE(table.connect());
-    eng::Scene* tableScene = driver_.runScene(eng::Scene::create());
+    eng::Scene* tableScene = driver().runScene(eng::Scene::create());
     model_->inTable = 1;
     model_->roomId = 2;
     away(300);
@@ -210,7 +258,7 @@ TEST_F(StartupTest, GoingAwayAgainBeforeTheMusicResumesStopsTheTimer) {
     app_->enterBackground();
     EXPECT_EQ(model_->musicPaused, 0);
     now_ += 4;
-    driver_.advance(4.0);  // paused: the frames run, the timers do not
+    driver().advance(4.0);  // paused: the frames run, the timers do not
     app_->enterForeground();
     live(0.5);
     EXPECT_EQ(callsOf("resumeMusic"), 0u) << "the old timer fired after the app went away";

@@ -1,10 +1,6 @@
 // The engine's HTTP client against a real HTTP server on 127.0.0.1.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // The packaged library is built with TLS support, which adds a member to its
 // request type; the header must see the same switch.
@@ -29,6 +25,7 @@
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/LoopbackPort.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define HTTP_TEST_UNDER_TSAN 1
@@ -54,6 +51,7 @@ using namespace std::chrono_literals;
 using eng::HttpClient;
 using eng::HttpRequest;
 using eng::HttpResponse;
+using testsupport::LoopbackPort;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -169,55 +167,6 @@ private:
     std::condition_variable gate_;
     bool gateOpen_ = false;
     std::vector<Received> received_;
-};
-
-// A loopback TCP port: bound and left without listening, every connection is
-// refused; listening with a full backlog, a connection attempt gets no answer.
-class BareSocket {
-public:
-    enum class Mode { Refusing, Unanswering };
-
-    explicit BareSocket(Mode mode) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-            return;
-        }
-        port_ = ntohs(addr.sin_port);
-        if (mode == Mode::Unanswering) {
-            // A backlog of 0 holds one connection; it is taken by `filler_`,
-            // and the kernel drops the handshakes that come after it.
-            filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
-            if (::listen(fd_, 0) != 0 || filler_ < 0 ||
-                ::connect(filler_, reinterpret_cast<sockaddr*>(&addr), size) != 0) {
-                port_ = -1;
-            }
-        }
-    }
-    ~BareSocket() {
-        if (filler_ >= 0) {
-            ::close(filler_);
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    BareSocket(const BareSocket&) = delete;
-    BareSocket& operator=(const BareSocket&) = delete;
-
-    bool ready() const { return port_ > 0; }
-    std::string url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
-
-private:
-    int fd_ = -1;
-    int filler_ = -1;
-    int port_ = -1;
 };
 
 // One completion as the caller saw it.
@@ -369,7 +318,7 @@ TEST_F(HttpClientTest, OnlyStatus200IsSuccessAndEveryAnswerKeepsItsBody) {
 }
 
 TEST_F(HttpClientTest, FailedTransfersGiveExactlyOneFailedCompletion) {
-    BareSocket refusing(BareSocket::Mode::Refusing);
+    LoopbackPort refusing(LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
     const struct {
         const char* name;
@@ -419,7 +368,7 @@ TEST_F(HttpClientTest, AnswerLaterThanTheTotalTimeOutFailsOnce) {
 }
 
 TEST_F(HttpClientTest, ConnectTimeOutInForceAtSendAppliesToThatRequest) {
-    BareSocket unanswering(BareSocket::Mode::Unanswering);
+    LoopbackPort unanswering(LoopbackPort::Mode::Unanswering);
     ASSERT_TRUE(unanswering.ready());
     HttpClient* client = HttpClient::getInstance();
     client->setTimeoutForRead(30);
@@ -607,7 +556,7 @@ TEST_F(HttpClientTest, LogNamesTagAndOutcomeButNeverUrlOrBody) {
         std::lock_guard<std::mutex> lock(linesMutex);
         lines.push_back(line);
     });
-    BareSocket refusing(BareSocket::Mode::Refusing);
+    LoopbackPort refusing(LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
 
     send(HttpRequest::Type::Get, server.url("/echo?skey=SECRET-KEY&password=SECRET-PW"), "1006");

@@ -5,6 +5,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -121,6 +122,39 @@ TEST(Node, ConvertsBetweenNodeAndWorldSpace) {
         child->convertToNodeSpaceAR(eng::Point(300, 140)).fuzzyEquals(eng::Point(0, 0), 1e-3));
     EXPECT_TRUE(
         child->convertToWorldSpaceAR(eng::Point(0, 0)).fuzzyEquals(eng::Point(300, 140), 1e-3));
+}
+
+TEST(Node, ContainsATouchInItsBoxInItsParentsSpace) {
+    HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    eng::Layer* layer = eng::Layer::create();
+    layer->setPosition(100, 40);
+    scene->addChild(layer);
+    eng::Node* child = eng::Node::create();
+    child->setContentSize(eng::Size(40, 20));
+    child->setAnchorPoint(eng::Point(0.5f, 0.5f));
+    child->setPosition(200, 100);
+    child->setScale(2);
+    layer->addChild(child);
+    // The box is (160, 80) to (240, 120) in the layer, (260, 120) to (340, 160)
+    // on the screen.
+    const struct {
+        eng::Point at;
+        bool inside;
+    } cases[] = {
+        {{300, 140}, true},  {{261, 121}, true},  {{339, 159}, true},
+        {{259, 140}, false}, {{341, 140}, false}, {{300, 119}, false},
+        {{300, 161}, false}, {{200, 100}, false},  // the box's place in the layer's space
+    };
+    for (const auto& c : cases) {
+        eng::Touch touch(1, c.at);
+        EXPECT_EQ(child->containsTouch(&touch), c.inside) << c.at.x << "," << c.at.y;
+    }
+    EXPECT_FALSE(child->containsTouch(nullptr));
+    eng::Node* orphan = eng::Node::create();
+    orphan->setContentSize(eng::Size(800, 480));
+    eng::Touch anywhere(1, eng::Point(10, 10));
+    EXPECT_FALSE(orphan->containsTouch(&anywhere)) << "a node without a parent contains nothing";
 }
 
 TEST(Node, VisibilityAndOpacityReachWhatIsDrawn) {

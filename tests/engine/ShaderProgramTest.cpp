@@ -8,28 +8,15 @@
 
 namespace {
 
-const char* kGreyFragment =
-    "varying vec2 v_texCoord;\n"
-    "uniform sampler2D u_texture;\n"
-    "void main() {\n"
-    "    vec4 c = texture2D(u_texture, v_texCoord);\n"
-    "    gl_FragColor.xyz = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));\n"
-    "    gl_FragColor.w = c.w;\n"
-    "}\n";
-
+// The grey program, or one from the same sources with no attribute bound.
 eng::ShaderProgram* greyProgram(bool bindAttributes) {
-    eng::ShaderProgram* p = eng::ShaderProgram::create(eng::ShaderProgram::standardVertexShader(),
-                                                       kGreyFragment, eng::DrawEffect::Grey);
     if (bindAttributes) {
-        p->addAttribute(eng::ShaderProgram::kAttributeNamePosition,
-                        eng::ShaderProgram::kVertexAttribPosition);
-        p->addAttribute(eng::ShaderProgram::kAttributeNameColor,
-                        eng::ShaderProgram::kVertexAttribColor);
-        p->addAttribute(eng::ShaderProgram::kAttributeNameTexCoord,
-                        eng::ShaderProgram::kVertexAttribTexCoords);
+        return eng::ShaderProgram::createGrey();
     }
+    eng::ShaderProgram* p =
+        eng::ShaderProgram::create(eng::ShaderProgram::standardVertexShader(),
+                                   eng::ShaderProgram::greyFragmentShader(), eng::DrawEffect::Grey);
     p->link();
-    p->updateUniforms();
     return p;
 }
 
@@ -44,6 +31,7 @@ TEST(ShaderProgram, SpriteWithALinkedGreyProgramIsDrawnGrey) {
         eng::Sprite* sprite = eng::Sprite::create("Common/Loading/loading3.png");
         ASSERT_NE(sprite, nullptr);
         eng::ShaderProgram* program = greyProgram(c.bindAttributes);
+        ASSERT_NE(program, nullptr);
         EXPECT_EQ(program->isLinked(), c.bindAttributes);
         sprite->setShaderProgram(program);
         scene->removeAllChildren();
@@ -57,7 +45,9 @@ TEST(ShaderProgram, SpriteWithALinkedGreyProgramIsDrawnGrey) {
 
 TEST(ShaderProgram, EmptySourcesAreRefused) {
     testsupport::HeadlessDriver driver;
-    EXPECT_EQ(eng::ShaderProgram::create("", kGreyFragment, eng::DrawEffect::Grey), nullptr);
+    EXPECT_EQ(eng::ShaderProgram::create("", eng::ShaderProgram::greyFragmentShader(),
+                                         eng::DrawEffect::Grey),
+              nullptr);
     EXPECT_EQ(eng::ShaderProgram::create(eng::ShaderProgram::standardVertexShader(), "",
                                          eng::DrawEffect::Grey),
               nullptr);

@@ -22,9 +22,7 @@ public:
         layer->journal_ = journal;
         layer->name_ = name;
         layer->claims_ = claims;
-        layer->setTouchPriority(priority);
-        layer->setSwallowsTouches(swallows);
-        layer->setTouchEnabled(true);
+        layer->enableTouches(priority, swallows);
         return layer;
     }
 

@@ -193,7 +193,7 @@ std::vector<ActionCase> actionCases() {
 }
 
 TEST_F(ApiActions, EveryActionIsSentSignedAndItsAnswerLandsInItsSlot) {
-    apitest::writeDeviceProperties(engine().writablePath(), kDevice);
+    testsupport::writeDeviceProperties(engine().writablePath(), kDevice);
     KazModel* model = KazModel::getInstance();
     model->loginType = 2;
     model->mm_channel_id = "mm-model";

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -129,11 +128,5 @@ protected:
 };
 
 using ApiTest = ApiFixture<PlainEngine>;
-
-// Writes the Java stand-in's device.properties in the writable folder.
-inline void writeDeviceProperties(const std::string& writablePath, const std::string& content) {
-    std::ofstream out(writablePath + "device.properties", std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 }  // namespace apitest

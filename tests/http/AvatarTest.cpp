@@ -16,6 +16,7 @@
 #include "tests/http/ApiTestSupport.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/JvmSupport.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 using apitest::agent;
 using apitest::pump;
 using testsupport::ApiServer;
-using testsupport::RefusingPort;
+using testsupport::LoopbackPort;
 using Reply = ApiServer::Reply;
 
 using AvatarFiles = apitest::ApiFixture<testsupport::JvmFixture>;
@@ -179,7 +180,7 @@ TEST_F(AvatarFiles, AFailedTransferOrAnUnwritableFileLeavesTheDefault) {
     fs::create_directories(avatars + "53.bin");  // a folder where the file would go
     server.picture("avatar/51.png", Reply::withStatus(500));
     server.picture("avatar/53.png", Reply::bytes(pictureBytes(100, 7)));
-    RefusingPort refusing;
+    LoopbackPort refusing(LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
     struct Case {
         const char* what;

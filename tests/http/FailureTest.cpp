@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/http/ApiTestSupport.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using apitest::agent;
 using apitest::pump;
 using apitest::slot;
 using testsupport::ApiServer;
-using testsupport::RefusingPort;
+using testsupport::LoopbackPort;
 using Reply = ApiServer::Reply;
 
 using HttpFailures = apitest::ApiTest;
@@ -63,7 +64,7 @@ TEST_F(HttpFailures, ABodyThatIsNotAnObjectLeavesNoAnswerToRead) {
 }
 
 TEST_F(HttpFailures, ARefusedConnectionEndsInStatusOne) {
-    RefusingPort refusing;
+    LoopbackPort refusing(LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
     agent()->setUrl(refusing.url("/api.php?"));
     agent()->doVenueList();

@@ -19,12 +19,12 @@ using HttpInnerSign = apitest::ApiTest;
 using LoginInnerSign = apitest::ApiFixture<testsupport::JvmFixture>;
 
 TEST_F(LoginInnerSign, LoginSignsUserPasswordAndTheDeviceValues) {
-    apitest::writeDeviceProperties(engine().writablePath(),
-                                   "getPhoneMAC=aa:bb:cc:dd:ee:ff\n"
-                                   "getPhoneIMEI=imei-77\n"
-                                   "getMMChannel=mm-9\n"
-                                   "meta.CHANNEL_NAME=desk\n"
-                                   "meta.CHANNEL_ID=3\n");
+    testsupport::writeDeviceProperties(engine().writablePath(),
+                                       "getPhoneMAC=aa:bb:cc:dd:ee:ff\n"
+                                       "getPhoneIMEI=imei-77\n"
+                                       "getMMChannel=mm-9\n"
+                                       "meta.CHANNEL_NAME=desk\n"
+                                       "meta.CHANNEL_ID=3\n");
     KazModel::getInstance()->loginType = 1;
     struct Case {
         const char* user;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/http/ApiTestSupport.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(HttpTimeouts, UpdateWaitsThirtySecondsToConnectAndEveryOtherRequestFiftee
         std::ofstream out(photo, std::ios::binary);
         out << "jpeg";
     }
-    testsupport::RefusingPort refusing;
+    testsupport::LoopbackPort refusing(testsupport::LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
     const std::string codeUrl = refusing.url("/code.png");
     struct Case {
@@ -71,7 +72,7 @@ TEST_F(HttpLog, NoUrlBodyPasswordOrLoginKeyIsLogged) {
     ASSERT_TRUE(answered(1009));
     agent()->sendHttp2(server.imageUrl() + "/none?skey=" + loginKey, "1070", 15);
     ASSERT_TRUE(pump(engine(), [&] { return log.hasLineWith("HttpClient: [1070]"); }));
-    testsupport::RefusingPort refusing;
+    testsupport::LoopbackPort refusing(testsupport::LoopbackPort::Mode::Refusing);
     ASSERT_TRUE(refusing.ready());
     agent()->setUrl(refusing.url("/api.php?"));
     agent()->doLogin("user-x", password.c_str());

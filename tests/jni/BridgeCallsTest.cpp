@@ -64,133 +64,133 @@ std::vector<WrapperCase> everyWrapper(const std::string& writable) {
     return {
         {"TCEvent",
          quiet([] { TCEvent("enterRoom", "enter room: uid=7"); }),
-         {u"TCEvent", u"enterRoom", u"enter room: uid=7"},
+         {"TCEvent", {"enterRoom", "enter room: uid=7"}},
          ""},
         {"GTPurchase",
          quiet([] { GTPurchase("item", 2, 30); }),
-         {u"GTPurchase", u"item", u"2", u"30"},
+         {"GTPurchase", {"item", "2", "30"}},
          ""},
         {"GTGetReward",
          quiet([] { GTGetReward(5, "reason"); }),
-         {u"GTGetReward", u"5", u"reason"},
+         {"GTGetReward", {"5", "reason"}},
          ""},
         {"GTSetAccount",
          quiet([] { GTSetAccount(1001, "nick", 3, 1); }),
-         {u"GTSetAccount", u"1001", u"nick", u"3", u"1"},
+         {"GTSetAccount", {"1001", "nick", "3", "1"}},
          ""},
-        {"GTChargeSuccess", quiet([] { GTChargeSuccess(); }), {u"GTChargeSuccess"}, ""},
+        {"GTChargeSuccess", quiet([] { GTChargeSuccess(); }), {"GTChargeSuccess", {}}, ""},
         {"GTChargeRequest",
          quiet([] { GTChargeRequest("gold", 6, 1001); }),
-         {u"GTChargeRequest", u"gold", u"6", u"1001"},
+         {"GTChargeRequest", {"gold", "6", "1001"}},
          ""},
-        {"QuilbaUserCenter", quiet([] { QuilbaUserCenter(); }), {u"QuilbaUserCenter"}, ""},
-        {"checkUpdate", quiet([] { checkUpdate("update"); }), {u"checkUpdate", u"update"}, ""},
-        {"logError", quiet([] { logError("error text"); }), {u"logError", u"error text"}, ""},
-        {"showInstall", quiet([] { showInstall(); }), {u"showInstall"}, ""},
-        {"checkInstall", number([] { return checkInstall(); }), {u"checkInstall"}, "101"},
+        {"QuilbaUserCenter", quiet([] { QuilbaUserCenter(); }), {"QuilbaUserCenter", {}}, ""},
+        {"checkUpdate", quiet([] { checkUpdate("update"); }), {"checkUpdate", {"update"}}, ""},
+        {"logError", quiet([] { logError("error text"); }), {"logError", {"error text"}}, ""},
+        {"showInstall", quiet([] { showInstall(); }), {"showInstall", {}}, ""},
+        {"checkInstall", number([] { return checkInstall(); }), {"checkInstall", {}}, "101"},
         {"showAvatarDialog",
          quiet([] { showAvatarDialog(1001); }),
-         {u"showAvatarDialog", u"1001"},
+         {"showAvatarDialog", {"1001"}},
          ""},
         {"callbackSwitchAccount",
          quiet([] { callbackSwitchAccount(); }),
-         {u"callbackSwitchAccount"},
+         {"callbackSwitchAccount", {}},
          ""},
         {"callbackRegisterSuccess",
          quiet([] { callbackRegisterSuccess(11); }),
-         {u"callbackRegisterSuccess", u"11"},
+         {"callbackRegisterSuccess", {"11"}},
          ""},
         {"callbackLoginSuccess",
          quiet([] { callbackLoginSuccess(12); }),
-         {u"callbackLoginSuccess", u"12"},
+         {"callbackLoginSuccess", {"12"}},
          ""},
         {"showWebViewWindow",
          quiet([] { showWebViewWindow("http://web.example/"); }),
-         {u"showWebViewWindow", u"http://web.example/"},
+         {"showWebViewWindow", {"http://web.example/"}},
          ""},
         {"openURL",
          quiet([] { openURL("http://download.example/app.apk"); }),
-         {u"openURL", u"http://download.example/app.apk"},
+         {"openURL", {"http://download.example/app.apk"}},
          ""},
         {"saveFileToSDCard",
          quiet([] { saveFileToSDCard("table.bin", "content"); }),
-         {u"saveFileToSDCard", u"table.bin", u"content"},
+         {"saveFileToSDCard", {"table.bin", "content"}},
          ""},
         {"sendSMS",
          quiet([] { sendSMS("10086", "sms text"); }),
-         {u"sendSMS", u"10086", u"sms text"},
+         {"sendSMS", {"10086", "sms text"}},
          ""},
         {"requestPay",
          quiet(
              [] { requestPay("callback", 12.5f, "title", "product", 1001, "channel", 3, 101, 2); }),
-         {u"requestPay", u"callback", u"12.5", u"title", u"product", u"1001", u"channel", u"3",
-          u"101", u"2"},
+         {"requestPay",
+          {"callback", "12.5", "title", "product", "1001", "channel", "3", "101", "2"}},
          ""},
-        {"hideBouy", number([] { return hideBouy(); }), {u"hideBouy"}, "102"},
-        {"showBouy", number([] { return showBouy(); }), {u"showBouy"}, "103"},
-        {"getPhoneSpType", number([] { return getPhoneSpType(); }), {u"getPhoneSpType"}, "104"},
-        {"isWiFiActive", number([] { return isWiFiActive(); }), {u"isWiFiActive"}, "105"},
-        {"isIMEOpen", number([] { return isIMEOpen(); }), {u"isIMEOpen"}, "106"},
-        {"getChannelId", number([] { return getChannelId(); }), {u"getChannelId"}, "107"},
-        {"getVerCode", number([] { return getVerCode(); }), {u"getVerCode"}, "108"},
-        {"checkNetWork", quiet([] { checkNetWork(); }), {u"checkNetWork"}, ""},
+        {"hideBouy", number([] { return hideBouy(); }), {"hideBouy", {}}, "102"},
+        {"showBouy", number([] { return showBouy(); }), {"showBouy", {}}, "103"},
+        {"getPhoneSpType", number([] { return getPhoneSpType(); }), {"getPhoneSpType", {}}, "104"},
+        {"isWiFiActive", number([] { return isWiFiActive(); }), {"isWiFiActive", {}}, "105"},
+        {"isIMEOpen", number([] { return isIMEOpen(); }), {"isIMEOpen", {}}, "106"},
+        {"getChannelId", number([] { return getChannelId(); }), {"getChannelId", {}}, "107"},
+        {"getVerCode", number([] { return getVerCode(); }), {"getVerCode", {}}, "108"},
+        {"checkNetWork", quiet([] { checkNetWork(); }), {"checkNetWork", {}}, ""},
         {"getAppInterMetaInt",
          number([] { return getAppInterMetaInt("CHANNEL_ID"); }),
-         {u"getAppInterMetaInt", u"CHANNEL_ID"},
+         {"getAppInterMetaInt", {"CHANNEL_ID"}},
          "109"},
         {"alertDialog",
          quiet([] { alertDialog("common_enquire_exit", 200); }),
-         {u"alertDialog", u"common_enquire_exit", u"200"},
+         {"alertDialog", {"common_enquire_exit", "200"}},
          ""},
         {"showToast",
          quiet([] { showToast("toast text", 1); }),
-         {u"showToast", u"toast text", u"1"},
+         {"showToast", {"toast text", "1"}},
          ""},
         {"shareToWX",
          quiet([] { shareToWX("share text", 1, "share title", "http://share/"); }),
-         {u"shareToWX", u"share text", u"1", u"share title", u"http://share/"},
+         {"shareToWX", {"share text", "1", "share title", "http://share/"}},
          ""},
-        {"showMemory", quiet([] { showMemory(); }), {u"showMemory"}, ""},
-        {"gc", quiet([] { gc(); }), {u"gc"}, ""},
-        {"toExitGame", quiet([] { toExitGame(); }), {u"toExitGame"}, ""},
-        {"setVibrate", quiet([] { setVibrate(); }), {u"setVibrate"}, ""},
+        {"showMemory", quiet([] { showMemory(); }), {"showMemory", {}}, ""},
+        {"gc", quiet([] { gc(); }), {"gc", {}}, ""},
+        {"toExitGame", quiet([] { toExitGame(); }), {"toExitGame", {}}, ""},
+        {"setVibrate", quiet([] { setVibrate(); }), {"setVibrate", {}}, ""},
         {"sdkDoSomething",
          [] { return sdkDoSomething("sdk request"); },
-         {u"sdkDoSomething", u"sdk request"},
+         {"sdkDoSomething", {"sdk request"}},
          "sdk-answer"},
-        {"getTokenSecret", [] { return getTokenSecret(); }, {u"getTokenSecret"}, "token-secret"},
-        {"getQuilbaToken", [] { return getQuilbaToken(); }, {u"getQuilbaToken"}, "quilba-token"},
-        {"getQuilbaUid", [] { return getQuilbaUid(); }, {u"getQuilbaUid"}, "quilba-uid"},
-        {"getQuilbaUname", [] { return getQuilbaUname(); }, {u"getQuilbaUname"}, "quilba-uname"},
-        {"getMMChannel", [] { return getMMChannel(); }, {u"getMMChannel"}, "mm-channel"},
+        {"getTokenSecret", [] { return getTokenSecret(); }, {"getTokenSecret", {}}, "token-secret"},
+        {"getQuilbaToken", [] { return getQuilbaToken(); }, {"getQuilbaToken", {}}, "quilba-token"},
+        {"getQuilbaUid", [] { return getQuilbaUid(); }, {"getQuilbaUid", {}}, "quilba-uid"},
+        {"getQuilbaUname", [] { return getQuilbaUname(); }, {"getQuilbaUname", {}}, "quilba-uname"},
+        {"getMMChannel", [] { return getMMChannel(); }, {"getMMChannel", {}}, "mm-channel"},
         {"getPhoneOSVersion",
          [] { return getPhoneOSVersion(); },
-         {u"getPhoneOSVersion"},
+         {"getPhoneOSVersion", {}},
          "os-version"},
-        {"getPhoneIMSI", [] { return getPhoneIMSI(); }, {u"getPhoneIMSI"}, "imsi"},
-        {"getPhoneIMEI", [] { return getPhoneIMEI(); }, {u"getPhoneIMEI"}, "imei"},
-        {"getPhoneMAC", [] { return getPhoneMAC(); }, {u"getPhoneMAC"}, "mac"},
+        {"getPhoneIMSI", [] { return getPhoneIMSI(); }, {"getPhoneIMSI", {}}, "imsi"},
+        {"getPhoneIMEI", [] { return getPhoneIMEI(); }, {"getPhoneIMEI", {}}, "imei"},
+        {"getPhoneMAC", [] { return getPhoneMAC(); }, {"getPhoneMAC", {}}, "mac"},
         {"getPhoneDeviceType",
          [] { return getPhoneDeviceType(); },
-         {u"getPhoneDeviceType"},
+         {"getPhoneDeviceType", {}},
          "device-type"},
-        {"getAvatarFile", [] { return getAvatarFile(21); }, {u"getAvatarFile", u"21"}, "noFile"},
+        {"getAvatarFile", [] { return getAvatarFile(21); }, {"getAvatarFile", {"21"}}, "noFile"},
         {"geAvatarPath",
          [] { return geAvatarPath(22); },
-         {u"geAvatarPath", u"22"},
+         {"geAvatarPath", {"22"}},
          writable + "avatar/22.png"},
         {"geAvatarShortPath",
          [] { return geAvatarShortPath(23); },
-         {u"geAvatarShortPath", u"23"},
+         {"geAvatarShortPath", {"23"}},
          "avatar/23.png"},
         {"getContentFromSDCard",
          [] { return getContentFromSDCard("missing.bin"); },
-         {u"getContentFromSDCard", u"missing.bin"},
+         {"getContentFromSDCard", {"missing.bin"}},
          ""},
-        {"getVerName", [] { return getVerName(); }, {u"getVerName"}, "ver-name"},
+        {"getVerName", [] { return getVerName(); }, {"getVerName", {}}, "ver-name"},
         {"getAppInterMetaStr",
          [] { return getAppInterMetaStr("CHANNEL_NAME"); },
-         {u"getAppInterMetaStr", u"CHANNEL_NAME"},
+         {"getAppInterMetaStr", {"CHANNEL_NAME"}},
          "channel-name"},
     };
 }
@@ -206,28 +206,28 @@ protected:
 };
 
 TEST_F(BridgeCallsTest, EveryWrapperReachesItsJavaMethodWithItsArguments) {
-    jnitest::writeDeviceProperties(driver().writablePath(), kDeviceProperties);
+    testsupport::writeDeviceProperties(driver().writablePath(), kDeviceProperties);
     const std::vector<WrapperCase> cases = everyWrapper(driver().writablePath());
     ASSERT_EQ(cases.size(), 53u);
     for (const WrapperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::clearRecordedJavaCalls();
+        testsupport::clearJavaCalls();
         EXPECT_EQ(c.call(), c.answer);
-        const std::vector<JavaCall> calls = testsupport::recordedJavaCalls();
+        const std::vector<JavaCall> calls = testsupport::javaCalls();
         ASSERT_EQ(calls.size(), 1u) << "the stand-in recorded " << calls.size() << " calls";
-        EXPECT_EQ(calls[0], c.record) << "recorded " << jnitest::describe(calls[0]);
+        EXPECT_EQ(calls[0], c.record);
     }
 }
 
 TEST_F(BridgeCallsTest, TheOsVersionIsNotTheImsi) {
-    jnitest::writeDeviceProperties(driver().writablePath(),
-                                   "getPhoneOSVersion=14\ngetPhoneIMSI=460001234567890\n");
+    testsupport::writeDeviceProperties(driver().writablePath(),
+                                       "getPhoneOSVersion=14\ngetPhoneIMSI=460001234567890\n");
     EXPECT_EQ(getPhoneOSVersion(), "14");
     EXPECT_EQ(getPhoneIMSI(), "460001234567890");
 }
 
 TEST_F(BridgeCallsTest, RepeatedCallsLeaveNothingForTheJniCheckerToReport) {
-    jnitest::writeDeviceProperties(driver().writablePath(), kDeviceProperties);
+    testsupport::writeDeviceProperties(driver().writablePath(), kDeviceProperties);
     const std::vector<WrapperCase> cases = everyWrapper(driver().writablePath());
     // Far more calls than the VM's local-reference capacity (16): a reference
     // left behind, or an exception left unchecked, is reported by -Xcheck:jni.
@@ -236,7 +236,7 @@ TEST_F(BridgeCallsTest, RepeatedCallsLeaveNothingForTheJniCheckerToReport) {
             c.call();
         }
     }
-    testsupport::clearRecordedJavaCalls();
+    testsupport::clearJavaCalls();
     EXPECT_EQ(testsupport::takeJvmMessages(), "");
 }
 

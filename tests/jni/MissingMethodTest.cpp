@@ -33,11 +33,11 @@ protected:
         JNIEnv* env = JniHelper::getEnv();
         ASSERT_NE(env, nullptr);
         EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
-        testsupport::clearRecordedJavaCalls();
+        testsupport::clearJavaCalls();
         showToast("still here", 0);
-        const std::vector<testsupport::JavaCall> calls = testsupport::recordedJavaCalls();
+        const std::vector<testsupport::JavaCall> calls = testsupport::javaCalls();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0][0], u"showToast");
+        EXPECT_EQ(calls[0].method, "showToast");
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(MissingMethodTest, ASignatureThatDoesNotFitTheArgumentsIsNotCalled) {
     // bad reference; the call is refused before it reaches Java.
     JniHelper::callStatic<void>(kMiscHelperClass, "showToast", "(Ljava/lang/String;I)V", 5, 1);
     EXPECT_EQ(JniHelper::callStatic<int>(kMiscHelperClass, "getPhoneIMEI", "()I"), 0);
-    EXPECT_TRUE(testsupport::recordedJavaCalls().empty());
+    EXPECT_TRUE(testsupport::javaCalls().empty());
     expectBridgeStillWorks();
 }
 

@@ -58,15 +58,16 @@ TEST_F(SdCardTest, EveryByteSurvivesTheRoundTrip) {
 
 TEST_F(SdCardTest, JavaHoldsOneCharPerByte) {
     saveFileToSDCard(".tamo", everyByte());
-    const std::vector<testsupport::JavaCall> calls = testsupport::recordedJavaCalls();
+    const std::vector<testsupport::JavaCall> calls = testsupport::javaCalls();
     ASSERT_EQ(calls.size(), 1u);
-    ASSERT_EQ(calls[0].size(), 3u);
-    EXPECT_EQ(calls[0][1], u".tamo");
-    const std::u16string& chars = calls[0][2];
-    ASSERT_EQ(chars.size(), 256u);
-    for (size_t i = 0; i < chars.size(); ++i) {
-        EXPECT_EQ(static_cast<unsigned>(chars[i]), i);
+    ASSERT_EQ(calls[0].args.size(), 2u);
+    EXPECT_EQ(calls[0].args[0], ".tamo");
+    // Chars 0 to 255, each the value of its byte.
+    std::u16string chars;
+    for (char16_t c = 0; c < 256; ++c) {
+        chars += c;
     }
+    EXPECT_EQ(calls[0].args[1], testsupport::utf8(chars)) << jnitest::hex(calls[0].args[1]);
 }
 
 TEST_F(SdCardTest, AMissingFileReadsAsEmpty) {

@@ -52,23 +52,24 @@ const std::vector<TextCase> kIllFormed = {
 class TextConversionTest : public testsupport::JvmFixture {
 protected:
     // The text as Java received it in a toast.
-    std::u16string toastAsJavaSeesIt(const std::string& utf8) {
-        testsupport::clearRecordedJavaCalls();
+    std::string toastAsJavaSeesIt(const std::string& utf8) {
+        testsupport::clearJavaCalls();
         showToast(utf8, 1);
-        const std::vector<testsupport::JavaCall> calls = testsupport::recordedJavaCalls();
-        if (calls.size() != 1 || calls[0].size() != 3) {
+        const std::vector<testsupport::JavaCall> calls = testsupport::javaCalls();
+        if (calls.size() != 1 || calls[0].args.size() != 2) {
             ADD_FAILURE() << "the toast did not reach Java";
-            return u"<missing>";
+            return "<missing>";
         }
-        return calls[0][1];
+        return calls[0].args[0];
     }
 };
 
 TEST_F(TextConversionTest, ChineseAndEmojiReachJavaUnchanged) {
     for (const TextCase& c : kWellFormed) {
         SCOPED_TRACE(c.what);
-        const std::u16string received = toastAsJavaSeesIt(c.utf8);
-        EXPECT_EQ(received, c.utf16) << "Java received " << jnitest::escaped(received);
+        const std::string received = toastAsJavaSeesIt(c.utf8);
+        EXPECT_EQ(received, testsupport::utf8(c.utf16))
+            << "Java received " << jnitest::hex(received);
     }
 }
 
@@ -78,8 +79,8 @@ TEST_F(TextConversionTest, ChineseAndEmojiComeBackUnchanged) {
             continue;  // a properties file cannot hold a zero byte
         }
         SCOPED_TRACE(c.what);
-        jnitest::writeDeviceProperties(driver().writablePath(),
-                                       "meta.CHANNEL_NAME=" + c.utf8 + "\n");
+        testsupport::writeDeviceProperties(driver().writablePath(),
+                                           "meta.CHANNEL_NAME=" + c.utf8 + "\n");
         const std::string back = getAppInterMetaStr("CHANNEL_NAME");
         EXPECT_EQ(back, c.utf8) << jnitest::hex(back);
     }
@@ -88,8 +89,9 @@ TEST_F(TextConversionTest, ChineseAndEmojiComeBackUnchanged) {
 TEST_F(TextConversionTest, IllFormedUtf8ArrivesAsReplacementCharacters) {
     for (const TextCase& c : kIllFormed) {
         SCOPED_TRACE(c.what);
-        const std::u16string received = toastAsJavaSeesIt(c.utf8);
-        EXPECT_EQ(received, c.utf16) << "Java received " << jnitest::escaped(received);
+        const std::string received = toastAsJavaSeesIt(c.utf8);
+        EXPECT_EQ(received, testsupport::utf8(c.utf16))
+            << "Java received " << jnitest::hex(received);
     }
     EXPECT_EQ(testsupport::takeJvmMessages(), "");
 }
@@ -107,8 +109,8 @@ TEST_F(TextConversionTest, ALoneSurrogateFromJavaComesBackAsAReplacementCharacte
     };
     for (const auto& [escapedValue, utf8] : cases) {
         SCOPED_TRACE(escapedValue);
-        jnitest::writeDeviceProperties(driver().writablePath(),
-                                       "meta.CHANNEL_NAME=" + escapedValue + "\n");
+        testsupport::writeDeviceProperties(driver().writablePath(),
+                                           "meta.CHANNEL_NAME=" + escapedValue + "\n");
         const std::string back = getAppInterMetaStr("CHANNEL_NAME");
         EXPECT_EQ(back, utf8) << jnitest::hex(back);
     }

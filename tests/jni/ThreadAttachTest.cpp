@@ -34,9 +34,9 @@ TEST_F(ThreadAttachTest, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds
     EXPECT_EQ(during, before + 1);
     EXPECT_EQ(javaThreadCount(), before) << "the thread was not detached when it ended";
 
-    const std::vector<testsupport::JavaCall> calls = testsupport::recordedJavaCalls();
+    const std::vector<testsupport::JavaCall> calls = testsupport::javaCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (testsupport::JavaCall{u"showToast", u"from a native thread", u"0"}));
+    EXPECT_EQ(calls[0], (testsupport::JavaCall{"showToast", {"from a native thread", "0"}}));
 }
 
 }  // namespace

@@ -61,23 +61,8 @@ protected:
     }
 
     eng::ShaderProgram* greyProgram() {
-        eng::ShaderProgram* program = eng::ShaderProgram::create(
-            eng::ShaderProgram::standardVertexShader(),
-            "varying vec2 v_texCoord;\n"
-            "uniform sampler2D u_texture;\n"
-            "void main() {\n"
-            "    vec4 c = texture2D(u_texture, v_texCoord);\n"
-            "    gl_FragColor.xyz = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));\n"
-            "    gl_FragColor.w = c.w;\n"
-            "}\n",
-            eng::DrawEffect::Grey);
-        program->addAttribute(eng::ShaderProgram::kAttributeNamePosition,
-                              eng::ShaderProgram::kVertexAttribPosition);
-        program->addAttribute(eng::ShaderProgram::kAttributeNameColor,
-                              eng::ShaderProgram::kVertexAttribColor);
-        program->addAttribute(eng::ShaderProgram::kAttributeNameTexCoord,
-                              eng::ShaderProgram::kVertexAttribTexCoords);
-        EXPECT_TRUE(program->link());
+        eng::ShaderProgram* program = eng::ShaderProgram::createGrey();
+        EXPECT_TRUE(program && program->isLinked());
         return program;
     }
 };

@@ -1,11 +1,7 @@
 #include "tests/support/ApiServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // The packaged library is built with TLS support, which adds a member to its
 // request type; the header must see the same switch.
@@ -526,31 +522,6 @@ std::vector<ApiServer::Request> ApiServer::requestsFor(const std::string& action
         }
     }
     return out;
-}
-
-// ------------------------------------------------------------ a refusing port
-
-RefusingPort::RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        return;
-    }
-    port_ = ntohs(addr.sin_port);
-}
-
-RefusingPort::~RefusingPort() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-std::string RefusingPort::url(const std::string& pathAndQuery) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
 }
 
 }  // namespace testsupport

@@ -162,20 +162,4 @@ private:
     std::map<std::string, Reply> pictures_;
 };
 
-// A port on 127.0.0.1 that refuses every connection: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    bool ready() const { return port_ > 0; }
-    std::string url(const std::string& pathAndQuery) const;
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 }  // namespace testsupport

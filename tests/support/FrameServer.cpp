@@ -1,6 +1,5 @@
 #include "tests/support/FrameServer.h"
 
-#include <arpa/inet.h>
 #include <json/json.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -98,29 +97,15 @@ FrameServer::~FrameServer() {
     stop();
 }
 
-bool FrameServer::bindLoopback(int backlog, sockaddr_in& addr) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0) {
-        return false;
-    }
-    addr = sockaddr_in{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = 0;  // an ephemeral port
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        (backlog >= 0 && ::listen(listenFd_, backlog) != 0) ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    return true;
+bool FrameServer::openSocket(LoopbackPort::Mode mode) {
+    socket_ = std::make_unique<LoopbackPort>(mode);
+    port_ = socket_->port();
+    return socket_->ready();
 }
 
 bool FrameServer::start() {
     stopFd_ = ::eventfd(0, 0);
-    sockaddr_in addr{};
-    if (stopFd_ < 0 || !bindLoopback(16, addr)) {
+    if (stopFd_ < 0 || !openSocket(LoopbackPort::Mode::Listening)) {
         return false;
     }
     acceptThread_ = std::thread([this] { acceptLoop(); });
@@ -128,20 +113,11 @@ bool FrameServer::start() {
 }
 
 bool FrameServer::startRefusing() {
-    sockaddr_in addr{};
-    return bindLoopback(-1, addr);  // bound but never listening: connects are refused
+    return openSocket(LoopbackPort::Mode::Refusing);
 }
 
 bool FrameServer::startUnanswering() {
-    sockaddr_in addr{};
-    // A backlog of 0 holds one finished handshake; with that taken by our own
-    // filler connection, the kernel drops every further SYN.
-    if (!bindLoopback(0, addr)) {
-        return false;
-    }
-    fillerFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    return fillerFd_ >= 0 &&
-           ::connect(fillerFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    return openSocket(LoopbackPort::Mode::Unanswering);
 }
 
 void FrameServer::stop() {
@@ -172,14 +148,7 @@ void FrameServer::stop() {
         }
         ::close(c->wakeFd);
     }
-    if (fillerFd_ >= 0) {
-        ::close(fillerFd_);
-        fillerFd_ = -1;
-    }
-    if (listenFd_ >= 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-    }
+    socket_.reset();
     if (stopFd_ >= 0) {
         ::close(stopFd_);
         stopFd_ = -1;
@@ -199,7 +168,7 @@ void FrameServer::setEcho(bool on) {
 
 void FrameServer::acceptLoop() {
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{socket_->fd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -212,7 +181,7 @@ void FrameServer::acceptLoop() {
         if ((fds[0].revents & POLLIN) == 0) {
             continue;
         }
-        int fd = ::accept(listenFd_, nullptr, nullptr);
+        int fd = ::accept(socket_->fd(), nullptr, nullptr);
         if (fd < 0) {
             continue;
         }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/LoopbackPort.h"
 
 namespace testsupport {
 
@@ -95,9 +95,8 @@ public:
     static std::string settingsPath();
 
 private:
-    // Binds listenFd_ to 127.0.0.1 on an ephemeral port (listening unless the
-    // backlog is negative) and records the port.
-    bool bindLoopback(int backlog, sockaddr_in& addr);
+    // Opens the socket in `mode` and records its port.
+    bool openSocket(LoopbackPort::Mode mode);
     struct Command;
     struct Connection;
 
@@ -108,8 +107,7 @@ private:
     Connection* find(int connection);
 
     const unsigned char key_;
-    int listenFd_ = -1;
-    int fillerFd_ = -1;
+    std::unique_ptr<LoopbackPort> socket_;
     int stopFd_ = -1;
     int port_ = 0;
     std::thread acceptThread_;

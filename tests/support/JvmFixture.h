@@ -24,12 +24,13 @@ protected:
         ASSERT_TRUE(startJvm(CARDHALL_JAR)) << "the Java VM did not start with " << CARDHALL_JAR;
         driver_ = std::make_unique<HeadlessDriver>();
         setJavaProperty("cardhall.writable", driver_->writablePath());
-        clearRecordedJavaCalls();
+        clearJavaCalls();
         takeJvmMessages();
     }
     void TearDown() override { driver_.reset(); }
 
     HeadlessDriver& driver() { return *driver_; }
+    const HeadlessDriver& driver() const { return *driver_; }
 
 private:
     std::unique_ptr<HeadlessDriver> driver_;

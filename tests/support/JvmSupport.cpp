@@ -4,7 +4,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <ostream>
 
 #include "engine/jni/JniHelper.h"
 #include "jni/MiscHelper.h"
@@ -38,12 +40,33 @@ jmethodID helperMethod(JNIEnv* env, jclass cls, const char* name, const char* si
     return method;
 }
 
-std::string ascii(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        out += c < 0x80 ? static_cast<char>(c) : '?';
+// The characters of a Java string as they are in the VM.
+std::u16string javaChars(JNIEnv* env, jstring text) {
+    if (!text) {
+        return std::u16string();
     }
+    const jsize length = env->GetStringLength(text);
+    const jchar* chars = env->GetStringChars(text, nullptr);
+    std::u16string out(chars, chars + length);
+    env->ReleaseStringChars(text, chars);
     return out;
+}
+
+// One recorded call: the method name, then the arguments.
+JavaCall readCall(JNIEnv* env, jobjectArray fields) {
+    JavaCall call;
+    const jsize size = env->GetArrayLength(fields);
+    for (jsize k = 0; k < size; ++k) {
+        auto field = static_cast<jstring>(env->GetObjectArrayElement(fields, k));
+        std::string text = utf8(javaChars(env, field));
+        env->DeleteLocalRef(field);
+        if (k == 0) {
+            call.method = std::move(text);
+        } else {
+            call.args.push_back(std::move(text));
+        }
+    }
+    return call;
 }
 
 }  // namespace
@@ -66,22 +89,51 @@ std::string takeJvmMessages() {
     return messages;
 }
 
-std::u16string javaChars(jstring text) {
-    JNIEnv* env = eng::JniHelper::getEnv();
-    if (!env || !text) {
-        return std::u16string();
+std::string utf8(const std::u16string& units) {
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    const jsize length = env->GetStringLength(text);
-    const jchar* chars = env->GetStringChars(text, nullptr);
-    std::u16string out;
-    for (jsize i = 0; i < length; ++i) {
-        out += static_cast<char16_t>(chars[i]);
-    }
-    env->ReleaseStringChars(text, chars);
     return out;
 }
 
-std::vector<JavaCall> recordedJavaCalls() {
+bool operator==(const JavaCall& a, const JavaCall& b) {
+    return a.method == b.method && a.args == b.args;
+}
+
+bool operator!=(const JavaCall& a, const JavaCall& b) {
+    return !(a == b);
+}
+
+void PrintTo(const JavaCall& call, std::ostream* out) {
+    *out << call.method << "(";
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        *out << (i ? ", " : "") << ::testing::PrintToString(call.args[i]);
+    }
+    *out << ")";
+}
+
+std::vector<JavaCall> javaCalls() {
     std::vector<JavaCall> calls;
     JNIEnv* env = eng::JniHelper::getEnv();
     if (!env) {
@@ -103,15 +155,8 @@ std::vector<JavaCall> recordedJavaCalls() {
             if (env->ExceptionCheck() || !fields) {
                 break;
             }
-            JavaCall fieldTexts;
-            const jsize size = env->GetArrayLength(fields);
-            for (jsize k = 0; k < size; ++k) {
-                auto field = static_cast<jstring>(env->GetObjectArrayElement(fields, k));
-                fieldTexts.push_back(javaChars(field));
-                env->DeleteLocalRef(field);
-            }
+            calls.push_back(readCall(env, fields));
             env->DeleteLocalRef(fields);
-            calls.push_back(std::move(fieldTexts));
         }
         if (env->ExceptionCheck()) {
             env->ExceptionClear();
@@ -122,7 +167,17 @@ std::vector<JavaCall> recordedJavaCalls() {
     return calls;
 }
 
-void clearRecordedJavaCalls() {
+std::vector<JavaCall> javaCallsNamed(const std::string& method) {
+    std::vector<JavaCall> named;
+    for (JavaCall& call : javaCalls()) {
+        if (call.method == method) {
+            named.push_back(std::move(call));
+        }
+    }
+    return named;
+}
+
+void clearJavaCalls() {
     eng::JniHelper::callStatic<void>(kMiscHelperClass, "clearRecordedCalls", "()V");
 }
 
@@ -141,7 +196,7 @@ std::string fireNativeOnJavaThread(const std::string& name, int first, int secon
         env->ExceptionClear();
         result = "fireNative threw";
     } else {
-        result = ascii(javaChars(failure));
+        result = utf8(javaChars(env, failure));
     }
     if (failure) {
         env->DeleteLocalRef(failure);
@@ -155,6 +210,11 @@ void setJavaProperty(const std::string& key, const std::string& value) {
     eng::JniHelper::callStatic<std::string>(
         "java/lang/System", "setProperty",
         "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", key, value);
+}
+
+void writeDeviceProperties(const std::string& writablePath, const std::string& content) {
+    std::ofstream out(writablePath + "device.properties", std::ios::binary | std::ios::trunc);
+    out << content;
 }
 
 }  // namespace testsupport

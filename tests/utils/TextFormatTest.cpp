@@ -1,10 +1,12 @@
-// Amount texts and name cutting.
+// Amount texts, name cutting, and table texts with values put in.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "utils/TextFormat.h"
 #include "utils/Utils.h"
 
 namespace {
@@ -112,6 +114,89 @@ TEST(TextFormatTest, ANameNeverOverrunsASmallBufferNorSplitsACharacter) {
     EXPECT_EQ(out[6], 'x') << "wrote past the given size";
     Utils::parseName(4, out, sizeof out, nullptr);
     EXPECT_STREQ(out, "");
+}
+
+struct PatternCase {
+    const char* pattern;
+    std::vector<TextFormat::Arg> values;
+    std::string expected;
+    const char* why;
+};
+
+const PatternCase kPatterns[] = {
+    // The texts of the packaged table.
+    {"发现新版本 %s", {"1.2.0"}, "发现新版本 1.2.0", "a text"},
+    {"更新内容：\n%s\n\n当前版本：%s",
+     {"修复", "1.1.0"},
+     "更新内容：\n修复\n\n当前版本：1.1.0",
+     "two texts"},
+    // Too few, too many.
+    {"%s和%s", {"甲"}, "甲和%s", "the second text has no value"},
+    {"%d张%s", {}, "%d张%s", "no values at all"},
+    {"%d", {1, 2, "x"}, "1", "extra values are left out"},
+    {"没有转换", {7}, "没有转换", "a value for a text without conversions"},
+    // The wrong kind: written as it stands, its value passed over.
+    {"%d", {"3"}, "%d", "a text for an int"},
+    {"%s", {3}, "%s", "an int for a text"},
+    {"%f", {3}, "%f", "an int for a real"},
+    {"%d", {2.5}, "%d", "a real for an int"},
+    {"%d", {9000000000LL}, "%d", "a 64-bit value for an int"},
+    {"%d", {5u}, "%d", "an unsigned for an int"},
+    {"%u", {-1}, "%u", "a signed value for an unsigned"},
+    {"%d/%s", {"a", "b"}, "%d/b", "the mismatched value is passed over, not shifted on"},
+    // Percent signs.
+    {"100%%", {}, "100%", "a percent sign"},
+    {"%d%%", {50}, "50%", "a number and a percent sign"},
+    {"%%d", {1}, "%d", "an escaped percent sign before a letter"},
+    {"50%", {1}, "50%", "a lone percent sign at the end"},
+    {"打5% 好", {1}, "打5% 好", "a percent sign before a multi-byte character"},
+    // Flags, width and precision.
+    {"%5d|%-5d|%05d", {42, 42, 42}, "   42|42   |00042", "width, left, zeros"},
+    {"%+d % d %.3d", {7, 7, 7}, "+7  7 007", "sign, space, minimum digits"},
+    {"%.2f", {3.14159}, "3.14", "two decimals"},
+    {"%8.3f|%-6.1f|%+.1f", {2.5, 1.5, 1.5}, "   2.500|1.5   |+1.5", "real widths"},
+    {"%f %lf %#.0f", {1.5, 0.25, 3.0}, "1.500000 0.250000 3.", "the default precision, l, #"},
+    {"%ld %lld", {-9000000000LL, 9000000000LL}, "-9000000000 9000000000", "64-bit values"},
+    {"%ld", {7}, "7", "an int widens to a long"},
+    {"%u %lu %llu",
+     {4000000000u, 5ul, 18446744073709551615ull},
+     "4000000000 5 18446744073709551615",
+     "unsigned values"},
+    {"%4s|%-4s|%.2s", {"ab", "ab", "abc"}, "  ab|ab  |ab", "text width and precision"},
+    {"%.4s|%.3s|%.2s", {"牛牛", "牛牛", "牛牛"}, "牛|牛|", "a precision never splits a character"},
+    {"%100d", {1}, std::string(99, ' ') + "1", "the widest width"},
+    // Not understood: written as it stands, taking no value.
+    {"%n%d", {5}, "%n5", "%n"},
+    {"%p %s", {"x"}, "%p x", "%p"},
+    {"%*d", {3, 4}, "%*d", "a width from the values"},
+    {"%.*s", {3, "abc"}, "%.*s", "a precision from the values"},
+    {"%x %hd %c", {255, 1, 65}, "%x %hd %c", "conversions the tables do not use"},
+    {"%1$s", {"a"}, "%1$s", "a numbered value"},
+    {"%lls %05s %+u %#d %llf",
+     {"a", "a", 1u, 1, 1.0},
+     "%lls %05s %+u %#d %llf",
+     "flags and lengths that do not fit the conversion"},
+    {"%101d|%.101f|%99999999999d",
+     {1, 1.0, 1},
+     "%101d|%.101f|%99999999999d",
+     "a width or precision above the limit"},
+    {"%s%s%s%n%n", {}, "%s%s%s%n%n", "a hostile text with no values"},
+    {"%s%s%s%n%n", {"a", "b", "c", "d"}, "abc%n%n", "a hostile text with values"},
+};
+
+TEST(TextFormatTest, TableTextsTakeOnlyTheValuesThatFitThem) {
+    for (const PatternCase& c : kPatterns) {
+        EXPECT_EQ(TextFormat::format(std::string(c.pattern), c.values), c.expected)
+            << c.why << ": \"" << c.pattern << "\"";
+    }
+}
+
+TEST(TextFormatTest, NullPatternsAndTextsAreEmpty) {
+    const char* none = nullptr;
+    EXPECT_EQ(TextFormat::format(none, {1}), "");
+    EXPECT_EQ(TextFormat::format("[%s]", {none}), "[]");
+    std::string name = "张三";
+    EXPECT_EQ(TextFormat::format("%s: %d", {name, 3}), "张三: 3") << "the literal-list form";
 }
 
 }  // namespace

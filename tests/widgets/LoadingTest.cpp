@@ -6,10 +6,10 @@
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
 #include "widgets/MyListView.h"
-#include "widgets/MyListViewListenner.h"
 
 namespace {
 
+using widgettest::ItemJournal;
 using widgettest::Journal;
 using widgettest::PopupProbe;
 using widgettest::WidgetTest;
@@ -21,17 +21,6 @@ int spinnersOn(eng::Node* holder) {
     }
     return count;
 }
-
-class ItemJournal : public MyListViewListenner {
-public:
-    explicit ItemJournal(Journal* journal) : journal_(journal) {}
-    void ItemDown(int tag) override { journal_->push_back("down:" + std::to_string(tag)); }
-    void ItemUp(int tag) override { journal_->push_back("up:" + std::to_string(tag)); }
-    void ItemClick(int tag) override { journal_->push_back("click:" + std::to_string(tag)); }
-
-private:
-    Journal* journal_;
-};
 
 using LevelTest = WidgetTest;
 using LoadingTest = WidgetTest;
@@ -61,6 +50,38 @@ TEST_F(LevelTest, OfTwoPopUpsOfOneLevelTheNewerTakesTheTouchesUntilItLeaves) {
     driver.tap(400, 240);
     EXPECT_EQ(older.size(), 1u);
     EXPECT_EQ(newer.size(), 1u);
+}
+
+TEST_F(LevelTest, AWidgetTakesTouchesAheadOfTheLevelItReadWhileItIsInTheScene) {
+    const struct {
+        int level;
+        bool swallows;
+    } cases[] = {{0, true}, {30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " swallows " << c.swallows);
+        scene->removeAllChildren();
+        Journal front;
+        Journal behind;
+        Level::getInstance()->setLevel(c.level);
+        PopupProbe* widget = PopupProbe::make(&front, 0);
+        EXPECT_EQ(Level::getInstance()->takeTouches(widget, c.swallows), c.level);
+        Level::getInstance()->setLevel(c.level + 5);  // read once, at the call
+        EXPECT_FALSE(isRegistered(widget)) << "not before it enters";
+
+        scene->addChild(widget);
+        EXPECT_EQ(priorityOf(widget), -(c.level + 1));
+        scene->addChild(PopupProbe::make(&behind, -c.level));  // its pop-up
+        driver.tap(400, 240);
+        EXPECT_EQ(front.size(), 1u);
+        EXPECT_EQ(behind.size(), c.swallows ? 0u : 1u);
+
+        widget->retain();
+        widget->removeFromParent();
+        EXPECT_FALSE(isRegistered(widget)) << "gone when it leaves";
+        scene->addChild(widget);
+        widget->release();
+        EXPECT_EQ(priorityOf(widget), -(c.level + 1)) << "back when it enters again";
+    }
 }
 
 TEST_F(LoadingTest, TwoStartsOnTheRunningSceneShowOneSpinnerAndOneStopRemovesIt) {

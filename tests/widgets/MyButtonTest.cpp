@@ -5,10 +5,10 @@
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/MyButton.h"
 #include "widgets/MyListView.h"
-#include "widgets/MyListViewListenner.h"
 
 namespace {
 
+using widgettest::ItemJournal;
 using widgettest::Journal;
 using widgettest::PopupProbe;
 using widgettest::Recorder;
@@ -128,19 +128,8 @@ TEST_F(MyButtonTest, WithBothCallbacksOnlyTheOneTakingTheTagRuns) {
     }
 }
 
-class ItemJournal : public MyListViewListenner {
-public:
-    explicit ItemJournal(Journal* journal) : journal_(journal) {}
-    void ItemDown(int tag) override { journal_->push_back("list.down:" + std::to_string(tag)); }
-    void ItemUp(int tag) override { journal_->push_back("list.up:" + std::to_string(tag)); }
-    void ItemClick(int tag) override { journal_->push_back("list.click:" + std::to_string(tag)); }
-
-private:
-    Journal* journal_;
-};
-
 TEST_F(MyButtonTest, ADisabledButtonSwallowsItsTouchesSilently) {
-    ItemJournal listener(&journal);
+    ItemJournal listener(&journal, "list.");
     MyListView* list = MyListView::create();
     list->initView(800, 480, 800, 480, 1, 1, MyListView::kVertical, 0, nullptr);
     list->listener = &listener;

@@ -7,23 +7,12 @@
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/MyListView.h"
-#include "widgets/MyListViewListenner.h"
 
 namespace {
 
+using widgettest::ItemJournal;
 using widgettest::Journal;
 using widgettest::PopupProbe;
-
-class ItemJournal : public MyListViewListenner {
-public:
-    explicit ItemJournal(Journal* journal) : journal_(journal) {}
-    void ItemDown(int tag) override { journal_->push_back("down:" + std::to_string(tag)); }
-    void ItemUp(int tag) override { journal_->push_back("up:" + std::to_string(tag)); }
-    void ItemClick(int tag) override { journal_->push_back("click:" + std::to_string(tag)); }
-
-private:
-    Journal* journal_;
-};
 
 // The lists sit at (100, 100). The usual grid is 10 rows of 200 x 50 in a
 // 200 x 254 window, so the window runs from y 100 to 354 and, at the start,

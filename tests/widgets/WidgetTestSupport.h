@@ -17,6 +17,7 @@
 #include "model/KazModel.h"
 #include "tests/support/HeadlessDriver.h"
 #include "widgets/Level.h"
+#include "widgets/MyListViewListenner.h"
 
 namespace widgettest {
 
@@ -36,6 +37,23 @@ private:
     std::string name_;
 };
 
+// A list listener that writes the item reports into a journal, each after
+// the name: "down:T", "up:T", "click:T" for the item tagged T.
+class ItemJournal : public MyListViewListenner {
+public:
+    explicit ItemJournal(Journal* journal, std::string name = "")
+        : journal_(journal), name_(std::move(name)) {}
+    void ItemDown(int tag) override { journal_->push_back(name_ + "down:" + std::to_string(tag)); }
+    void ItemUp(int tag) override { journal_->push_back(name_ + "up:" + std::to_string(tag)); }
+    void ItemClick(int tag) override {
+        journal_->push_back(name_ + "click:" + std::to_string(tag));
+    }
+
+private:
+    Journal* journal_;
+    std::string name_;
+};
+
 // A full-window layer with its own touch handler at a fixed priority that
 // claims every touch and swallows it: a pop-up's background.
 class PopupProbe : public eng::Layer {
@@ -43,9 +61,7 @@ public:
     static PopupProbe* make(Journal* journal, int priority) {
         auto* layer = eng::createAutoreleased<PopupProbe>();
         layer->journal_ = journal;
-        layer->setTouchPriority(priority);
-        layer->setSwallowsTouches(true);
-        layer->setTouchEnabled(true);
+        layer->enableTouches(priority, true);
         return layer;
     }
     bool ccTouchBegan(eng::Touch*, eng::Event*) override {
