@@ -1,6 +1,6 @@
 #include "widgets/ItemMan.h"
 
-#include <cstdio>
+#include <string>
 
 #include "app/Sound.h"
 #include "engine/actions/Actions.h"
@@ -64,9 +64,9 @@ void ItemMan::showBonuseItem(int id) {
     if (!icon || !running) {
         return;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, ":%d", item->number);
-    eng::LabelAtlas* label = eng::LabelAtlas::create(text, "Common/nums.png", 38, 46, '0');
+    // ":" is the digits picture's plus sign.
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(":" + std::to_string(item->number), "Common/nums.png", 38, 46, '0');
     eng::Sprite* picture = eng::Sprite::create(icon);
     if (!label || !picture) {
         return;
