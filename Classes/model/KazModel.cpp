@@ -65,25 +65,6 @@ const HttpPacket& updateAnswer() {
     return HttpAgent::getInstance()->packets[kUpdateAction - HttpAgent::kFirstAction];
 }
 
-const char* gainIcon(int type) {
-    switch (type) {
-        case 1:
-            return "Common/zuanshi.png";
-        case 2:
-            return "Common/jinbi.png";
-        case 3:
-            return "Common/duijiangquan.png";
-        case 5:
-            return "Common/jinbika.png";
-        case 6:
-            return "Common/huanpaika.png";
-        case 7:
-            return "Common/sibeika.png";
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 std::atomic<bool> KazModel::reloginRequested_{false};
@@ -326,6 +307,25 @@ void KazModel::setSelector(eng::Ref* target, eng::SEL_CallFuncI callback) {
 
 // --- gain effect ---
 
+const char* KazModel::gainIcon(int type) {
+    switch (type) {
+        case 1:
+            return "Common/zuanshi.png";
+        case 2:
+            return "Common/jinbi.png";
+        case 3:
+            return "Common/duijiangquan.png";
+        case 5:
+            return "Common/jinbika.png";
+        case 6:
+            return "Common/huanpaika.png";
+        case 7:
+            return "Common/sibeika.png";
+        default:
+            return nullptr;
+    }
+}
+
 void KazModel::showSomeAdd(int type, int amount, float delay) {
     // The digits picture holds "0" to "9" and ":" (the plus sign); a negative
     // amount would need a glyph it does not have, and is no gain to show.
@@ -377,6 +377,8 @@ void KazModel::removeSprite(eng::Node* node) {
         node->removeFromParentAndCleanup(true);
     }
 }
+
+void KazModel::getRedPackets() {}
 
 void KazModel::recordChat(std::string line) {
     chatRecord.push_back(std::move(line));

@@ -123,6 +123,12 @@ public:
     void showSomeAdd(int type, int amount, float delay);
     // The end of the gain effect: removes the node with clean-up.
     void removeSprite(eng::Node* node);
+    // The picture of a gain code, or null for a code without one.
+    static const char* gainIcon(int type);
+
+    // Claims the red packets of the current address. Nothing yet: the hall
+    // channel's red-packet claim fills it.
+    void getRedPackets();
 
     // Appends a table chat line; the record keeps the newest four.
     void recordChat(std::string line);

@@ -1,0 +1,91 @@
+#include "Scene/Bonus/RewardLayer.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "model/KazModel.h"
+#include "net/HttpAgent.h"
+#include "utils/JsonRead.h"
+#include "widgets/Level.h"
+#include "widgets/MyButton.h"
+
+namespace {
+constexpr int kGameConfigAction = 1034;
+}  // namespace
+
+RewardLayer* RewardLayer::startRewLayer() {
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (!running) {
+        return nullptr;
+    }
+    if (eng::Node* holder = running->getChildByTag(kTag)) {
+        return dynamic_cast<RewardLayer*>(holder);
+    }
+    RewardLayer* window = RewardLayer::create();
+    if (window) {
+        running->addChild(window, 0, kTag);
+    }
+    return window;
+}
+
+bool RewardLayer::isRouletteOpen() {
+    const Json::Value& roulette = KazModel::getInstance()->roulette_free;
+    return JsonRead::intOf(JsonRead::member(roulette, "open")) == 1;
+}
+
+bool RewardLayer::isLuckyCardOpen() {
+    const HttpPacket& slot =
+        HttpAgent::getInstance()->packets[kGameConfigAction - HttpAgent::kFirstAction];
+    const Json::Value& cards = JsonRead::member(
+        JsonRead::member(JsonRead::member(slot.response, "data"), "achievement"), "card_list");
+    return JsonRead::intOf(JsonRead::member(cards, "week_open")) == 1;
+}
+
+int RewardLayer::firstTab() {
+    KazModel* model = KazModel::getInstance();
+    if (model->rewardFlag2 == 1) {
+        return kOnlineTab;
+    }
+    if (model->cmgame_mode == 1) {
+        return kRouletteTab;
+    }
+    const int asked = model->rewardTab;
+    if ((asked == kRouletteTab && !isRouletteOpen()) ||
+        (asked == kLuckyTab && !isLuckyCardOpen())) {
+        return kTaskTab;
+    }
+    return asked >= kOnlineTab && asked <= kLuckyTab ? asked : kNoTab;
+}
+
+bool RewardLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    Level::getInstance()->setLevel(kLevel);
+    enableTouches(-kLevel, true);
+    setKeypadEnabled(true);
+    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
+        addChild(dim, 0, kDimTag);
+    }
+    currentTab_ = firstTab();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
+        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
+        close->isClose = 1;
+        close->setPosition(win.width / 2 + 346, win.height / 2 + 219);
+        close->setSelector(this, eng::selector(&RewardLayer::closeBtnCallBack));
+        addChild(close);
+    }
+    return true;
+}
+
+bool RewardLayer::ccTouchBegan(eng::Touch*, eng::Event*) {
+    return true;
+}
+
+void RewardLayer::keyBackClicked() {
+    closeBtnCallBack();
+}
+
+void RewardLayer::closeBtnCallBack() {
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,59 @@
+#include "Scene/SafeBox/SafeBoxLayer.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "widgets/Level.h"
+#include "widgets/MyButton.h"
+
+SafeBoxLayer* SafeBoxLayer::startSafeLayer(int unused, int tag) {
+    (void)unused;
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (!running) {
+        return nullptr;
+    }
+    for (eng::Node* child : running->getChildren()) {
+        if (child->getTag() == tag) {
+            if (auto* window = dynamic_cast<SafeBoxLayer*>(child)) {
+                return window;
+            }
+        }
+    }
+    SafeBoxLayer* window = SafeBoxLayer::create();
+    if (window) {
+        running->addChild(window, 0, tag);
+    }
+    return window;
+}
+
+bool SafeBoxLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    Level::getInstance()->setLevel(kLevel);
+    enableTouches(-kLevel, true);
+    setKeypadEnabled(true);
+    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
+        addChild(dim);
+    }
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
+        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
+        close->isClose = 1;
+        close->setPosition(win.width / 2 + 346, win.height / 2 + 219);
+        close->setSelector(this, eng::selector(&SafeBoxLayer::closeBtnCallback));
+        addChild(close);
+    }
+    return true;
+}
+
+bool SafeBoxLayer::ccTouchBegan(eng::Touch*, eng::Event*) {
+    return true;
+}
+
+void SafeBoxLayer::keyBackClicked() {
+    closeBtnCallback();
+}
+
+void SafeBoxLayer::closeBtnCallback() {
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,43 @@
+#include "Scene/Shop/GetGift.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "widgets/Level.h"
+#include "widgets/MyButton.h"
+
+GetGift* GetGift::startGiveOut() {
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    GetGift* dialog = running ? GetGift::create() : nullptr;
+    if (dialog) {
+        running->addChild(dialog);
+    }
+    return dialog;
+}
+
+bool GetGift::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    Level::getInstance()->setLevel(kLevel);
+    enableTouches(-kLevel, true);
+    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
+        addChild(dim);
+    }
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (MyButton* close = MyButton::create(eng::Size(50, 50))) {
+        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
+        close->isClose = 1;
+        close->setPosition(win.width / 2 + 211, win.height / 2 + 67);
+        close->setSelector(this, eng::selector(&GetGift::removeSelf));
+        addChild(close);
+    }
+    return true;
+}
+
+bool GetGift::ccTouchBegan(eng::Touch*, eng::Event*) {
+    return true;
+}
+
+void GetGift::removeSelf() {
+    removeFromParentAndCleanup(true);
+}
