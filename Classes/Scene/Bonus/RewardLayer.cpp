@@ -5,8 +5,8 @@
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
 #include "utils/JsonRead.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 namespace {
 constexpr int kGameConfigAction = 1034;
@@ -68,13 +68,8 @@ bool RewardLayer::init() {
     }
     currentTab_ = firstTab();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
-        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        close->isClose = 1;
-        close->setPosition(win.width / 2 + 346, win.height / 2 + 219);
-        close->setSelector(this, eng::selector(&RewardLayer::closeBtnCallBack));
-        addChild(close);
-    }
+    addCloseButton(this, 92, eng::Point(win.width / 2 + 346, win.height / 2 + 219), this,
+                   eng::selector(&RewardLayer::closeBtnCallBack));
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 eng::Scene* TiggerScene::scene() {
     eng::Scene* scene = eng::Scene::create();
@@ -22,13 +22,8 @@ bool TiggerScene::init() {
     setKeypadEnabled(true);
     Level::getInstance()->setLevel(0);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* back = MyButton::create(eng::Size(50, 50))) {
-        back->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        back->isClose = 1;
-        back->setPosition(win.width - 30, win.height - 30);
-        back->setSelector(this, eng::selector(&TiggerScene::backCallBack));
-        addChild(back);
-    }
+    addCloseButton(this, 50, eng::Point(win.width - 30, win.height - 30), this,
+                   eng::selector(&TiggerScene::backCallBack));
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 SafeBoxLayer* SafeBoxLayer::startSafeLayer(int unused, int tag) {
     (void)unused;
@@ -36,13 +36,8 @@ bool SafeBoxLayer::init() {
         addChild(dim);
     }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
-        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        close->isClose = 1;
-        close->setPosition(win.width / 2 + 346, win.height / 2 + 219);
-        close->setSelector(this, eng::selector(&SafeBoxLayer::closeBtnCallback));
-        addChild(close);
-    }
+    addCloseButton(this, 92, eng::Point(win.width / 2 + 346, win.height / 2 + 219), this,
+                   eng::selector(&SafeBoxLayer::closeBtnCallback));
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 GetGift* GetGift::startGiveOut() {
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
@@ -24,13 +24,8 @@ bool GetGift::init() {
         addChild(dim);
     }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* close = MyButton::create(eng::Size(50, 50))) {
-        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        close->isClose = 1;
-        close->setPosition(win.width / 2 + 211, win.height / 2 + 67);
-        close->setSelector(this, eng::selector(&GetGift::removeSelf));
-        addChild(close);
-    }
+    addCloseButton(this, 50, eng::Point(win.width / 2 + 211, win.height / 2 + 67), this,
+                   eng::selector(&GetGift::removeSelf));
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 bool PayGift::init() {
     if (!eng::Layer::init()) {
@@ -25,13 +25,8 @@ bool PayGift::init() {
     addChild(dim_, -10);
     addChild(content_, 0);
     content_->setPosition(hiddenPosition_);
-    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
-        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        close->isClose = 1;
-        close->setPosition(690, 385);
-        close->setSelector(this, eng::selector(&PayGift::closeCallBack));
-        content_->addChild(close, 555);
-    }
+    addCloseButton(content_, 92, eng::Point(690, 385), this, eng::selector(&PayGift::closeCallBack),
+                   555);
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 RMBFastBuy* RMBFastBuy::find() {
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
@@ -53,13 +53,8 @@ bool RMBFastBuy::init() {
         addChild(dim);
     }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* close = MyButton::create(eng::Size(92, 92))) {
-        close->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        close->isClose = 1;
-        close->setPosition(win.width / 2 + 328, win.height / 2 + 165);
-        close->setSelector(this, eng::selector(&RMBFastBuy::closeCallBack));
-        addChild(close);
-    }
+    addCloseButton(this, 92, eng::Point(win.width / 2 + 328, win.height / 2 + 165), this,
+                   eng::selector(&RMBFastBuy::closeCallBack));
     return true;
 }
 

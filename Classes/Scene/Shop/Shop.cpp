@@ -5,8 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "model/KazModel.h"
+#include "widgets/CloseButton.h"
 #include "widgets/Level.h"
-#include "widgets/MyButton.h"
 
 eng::Scene* Shop::scene() {
     eng::Scene* scene = eng::Scene::create();
@@ -24,13 +24,8 @@ bool Shop::init() {
     Level::getInstance()->setLevel(0);
     page_ = KazModel::getInstance()->shopPage;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (MyButton* back = MyButton::create(eng::Size(50, 50))) {
-        back->setItemByFile("Common/common-close01.png", "Common/common-close02.png", "");
-        back->isClose = 1;
-        back->setPosition(win.width - 30, win.height - 30);
-        back->setSelector(this, eng::selector(&Shop::closeCallBack));
-        addChild(back);
-    }
+    addCloseButton(this, 50, eng::Point(win.width - 30, win.height - 30), this,
+                   eng::selector(&Shop::closeCallBack));
     return true;
 }
 
