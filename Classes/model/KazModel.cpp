@@ -4,8 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "Scene/Bonus/RedPacket.h"
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/GameLoadScene.h"
 #include "app/AppSettings.h"
@@ -22,8 +26,11 @@
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
 #include "net/HttpAgent.h"
+#include "net/JPacket.h"
+#include "net/MyTcpClient.h"
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
+#include "utils/JsonRead.h"
 #include "utils/TextFormat.h"
 #include "utils/Utils.h"
 #include "widgets/AlertDialog.h"
@@ -378,8 +385,6 @@ void KazModel::removeSprite(eng::Node* node) {
     }
 }
 
-void KazModel::getRedPackets() {}
-
 void KazModel::recordChat(std::string line) {
     chatRecord.push_back(std::move(line));
     while (chatRecord.size() > 4) {
@@ -636,4 +641,565 @@ int KazModel::getAchievementTagIndex(int id) {
         return kDefaultTaskTag;
     }
     return intOf(member(taskEntry(taskDefs, id), "tag"));
+}
+
+// --- hall broadcast channel, heartbeat and loudspeaker ---
+
+namespace {
+
+constexpr int kVenue = 101;
+constexpr int kHallLogin = 1001;
+constexpr int kLoudspeaker = 1002;
+constexpr int kMoneyRefresh = 1009;
+constexpr int kMillionRoom = 301;
+
+constexpr int kGoodsListAction = 1008;
+constexpr int kHeartBeatAction = 1009;
+constexpr int kSubsidyAction = 1035;
+constexpr int kRedPacketAction = 1058;
+constexpr int kSignedElsewhere = 505;
+constexpr int kReloginKind = 2;
+
+// Loudspeaker messages at each place, and the recharge a message without
+// enough gold offers.
+constexpr int kLabaSourceHall = 202;
+constexpr int kLabaSourceTable = 602;
+constexpr int kLabaSourceProps = 802;
+constexpr int kLabaSourceMatch = 902;
+constexpr int kLabaRechargePrice = 10;
+constexpr int kLabaRechargePoint = 2;
+
+constexpr float kRedPacketSize = 80;
+constexpr int kRedPacketZ = 100;
+
+HttpPacket& slotOf(int action) {
+    return HttpAgent::getInstance()->packets[action - HttpAgent::kFirstAction];
+}
+
+int intAt(const Json::Value& value, const char* key) {
+    return JsonRead::intOf(JsonRead::member(value, key));
+}
+
+std::string textAt(const Json::Value& value, const char* key) {
+    return JsonRead::textOf(JsonRead::member(value, key));
+}
+
+void sendOn(TcpChannel* client, const Json::Value& message) {
+    JPacket packet;
+    packet.tojson() = message;
+    packet.end();
+    client->send_data(packet.tostring());
+}
+
+}  // namespace
+
+void KazModel::startHeartBeat() {
+    stopHeartbeat();
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    const float period = static_cast<float>(heartBeat > 0 ? heartBeat : kDefaultHeartBeat);
+    scheduler->scheduleSelector(eng::selector(&KazModel::doHeartbeat), this, period, false);
+    scheduler->scheduleSelector(eng::selector(&KazModel::upate), this, 0, false);
+    scheduler->scheduleSelector(eng::selector(&KazModel::getData), this, 0, false);
+}
+
+void KazModel::stopHeartbeat() {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    scheduler->unscheduleSelector(eng::selector(&KazModel::doHeartbeat), this);
+    scheduler->unscheduleSelector(eng::selector(&KazModel::upate), this);
+    scheduler->unscheduleSelector(eng::selector(&KazModel::getData), this);
+}
+
+void KazModel::doHeartbeat(float dt) {
+    (void)dt;
+    httpAgent->doHeartBeat();
+    heartbeatSentMs = eng::Clock::nowMillis();
+}
+
+void KazModel::upate(float dt) {
+    (void)dt;
+    HttpPacket& answer = slotOf(kHeartBeatAction);
+    if (answer.status != 3) {
+        return;
+    }
+    answer.status = 0;  // handled once
+    heartbeatDelay = eng::Clock::nowMillis() - heartbeatSentMs;
+
+    const Json::Value& response = answer.response;
+    const int ret = intAt(response, "ret");
+    if (ret != 0) {
+        if (ret == kSignedElsewhere) {
+            stopHeartbeat();
+            if (AlertDialog* dialog = AlertDialog::startAlertDialog(50, 0, kReloginKind)) {
+                dialog->setTitle(getStr("kazmodel_relogin_title"));
+                dialog->setString(TextFormat::format(getStr("kazmodel_relogin_content"), {tel}));
+                dialog->setSelector(this, eng::selector(&KazModel::quitCallback));
+            }
+        }
+        return;
+    }
+
+    const Json::Value& data = JsonRead::member(response, "data");
+    // Only a value that moved since the last answer is taken: an unchanged
+    // one would undo what the player spent or won since.
+    struct Balance {
+        const char* key;
+        int& last;
+        int& balance;
+    };
+    for (const Balance& b : {Balance{"money", lastMoney, money}, Balance{"rmb", lastRmb, rmb},
+                             Balance{"coin", lastCoin, coin}}) {
+        const int value = intAt(data, b.key);
+        if (value != b.last) {
+            b.last = value;
+            b.balance = value;
+        }
+    }
+    cur_time = intAt(data, "cur_time");
+    totalCount = intAt(data, "totalCount");
+    exp = intAt(data, "exp");
+    total_win = intAt(data, "total_win");
+    total_board = intAt(data, "total_board");
+    hasNewMsg = intAt(data, "hasNewMsg");
+
+    redPacketAddress = intAt(data, "red_packet_address");
+    eng::Node* running = eng::Director::getInstance()->getRunningScene();
+    if (redPacketAddress >= RedPacket::kFirstAddress &&
+        redPacketAddress <= RedPacket::kLastAddress) {
+        ++redPacketCounts[redPacketAddress - RedPacket::kFirstAddress];
+        checkRedPackets(running, redPacketAddress);
+    } else if (redPacketAddress == 0) {
+        for (int& count : redPacketCounts) {
+            count = 0;
+        }
+        removeRedPackets(running);
+    }
+}
+
+void KazModel::getData(float dt) {
+    (void)dt;
+    MyTcpClient* client = MyTcpClient::getInstance();
+    std::unique_ptr<TcpResponse> event(client->get());
+    if (!event) {
+        return;
+    }
+    switch (event->type) {
+        case TcpResponse::kConnected:
+            sendHallMessage(kHallLogin, nullptr);
+            break;
+        case TcpResponse::kConnectFailed:
+            client->connect();
+            break;
+        case TcpResponse::kData: {
+            hallReconnects = 0;
+            JPacket packet;
+            if (packet.parse(event->data) == 0) {
+                handler_cmd(packet);
+            }
+            break;
+        }
+        case TcpResponse::kDisconnected:
+            hallConnectionLost();
+            break;
+        default:
+            break;
+    }
+}
+
+void KazModel::hallConnectionLost() {
+    MyTcpClient* client = MyTcpClient::getInstance();
+    if (inTable == 1) {
+        client->connect();
+        return;
+    }
+    if (++hallReconnects <= kHallReconnectLimit) {
+        client->connect();
+        return;
+    }
+    hallReconnects = 0;
+    showToast(getStr("kazmodel_relogin_room_link_out"), 1);
+    eng::Director* director = eng::Director::getInstance();
+    director->getScheduler()->unscheduleSelector(eng::selector(&KazModel::getData), this);
+    director->replaceScene(GameLoadScene::scene());
+}
+
+void KazModel::sendHallMessage(int cmd, const std::string* text) {
+    Json::Value message(Json::objectValue);
+    message["cmd"] = cmd;
+    message["uid"] = uid;
+    message["vid"] = kVenue;
+    message["name"] = name;
+    message["skey"] = skey;
+    if (text) {
+        message["str"] = *text;
+    }
+    sendOn(MyTcpClient::getInstance(), message);
+}
+
+int KazModel::handler_cmd(JPacket& packet) {
+    const Json::Value& message = packet.tojson();
+    switch (packet.sefe_check()) {
+        case 4004:
+            // AchievementModel::checksendLaba(1) joins here with the model.
+            money = intAt(message, "money");
+            if (selectorTarget && selectorFunc) {
+                (selectorTarget->*selectorFunc)(-1);
+            }
+            break;
+        case 4008:
+            // AchievementModel::checkShareNums(1) joins here with the model.
+            break;
+        case 5000: {
+            money = intAt(message, "money");
+            rmb = intAt(message, "rmb");
+            coin = intAt(message, "coin");
+            forbidden_card = intAt(message, "forbidden_card");
+            change_card = intAt(message, "change_card");
+            double_card = intAt(message, "double_card");
+            const Json::Value& gains = JsonRead::member(message, "addValue");
+            for (int i = 0; gains.isArray() && i < static_cast<int>(gains.size()); ++i) {
+                const Json::Value& gain = JsonRead::at(gains, i);
+                showSomeAdd(intAt(gain, "type"), intAt(gain, "value"),
+                            0.3f * static_cast<float>(i));
+            }
+            break;
+        }
+        case 4003: {
+            HornRecord& record = hornRing[hornCount % kHornSlots];
+            record.name = textAt(message, "name") + ": ";
+            record.sex = intAt(message, "sex");
+            record.vlevel = intAt(message, "vlevel");
+            record.str = textAt(message, "str");
+            ++hornCount;
+            break;
+        }
+        case 4006:
+            if (bigHornOpen != 0) {
+                HornRecord& record = hornRing[hornCount % kHornSlots];
+                record.name = getStr("kazmodel_msg_sys_title");
+                record.sex = 0;
+                record.vlevel = 0;
+                record.str = textAt(message, "str");
+                ++hornCount;
+            }
+            break;
+        case 4007:
+            handler_server_recharge_uc(message);
+            break;
+        case 4009:
+            money = intAt(message, "money");
+            showToast(textAt(message, "str"), 1);
+            showSomeAdd(2, intAt(message, "safe_money"), 0);
+            break;
+        default:  // 4001 and anything else
+            break;
+    }
+    return 0;
+}
+
+void KazModel::sendLaba(std::string text) {
+    if (text.empty()) {
+        return;
+    }
+    if (inTable == 1) {
+        paySource = propsMode == 1   ? kLabaSourceProps
+                    : matchMode == 1 ? kLabaSourceMatch
+                                     : kLabaSourceTable;
+    } else {
+        paySource = kLabaSourceHall;
+    }
+    if (checkNoMoney(hornPrice, kLabaRechargePrice, kLabaRechargePoint, true)) {
+        return;
+    }
+    Utils::isShield(text);
+    sendHallMessage(kLoudspeaker, &text);
+}
+
+void KazModel::updateMoneyInRoom() {
+    if (inTable != 1) {
+        return;
+    }
+    Json::Value message(Json::objectValue);
+    message["cmd"] = kMoneyRefresh;
+    message["uid"] = uid;
+    message["vid"] = kVenue;
+    if (roomId != kMillionRoom) {
+        sendOn(TcpClient::getInstance(), message);
+    }
+    sendOn(RoomMillionTcpClient::getInstance(), message);
+}
+
+void KazModel::checkAddMoney() {
+    if (money > brokeMoney || broke_num < 1) {
+        return;
+    }
+    httpAgent->doGiveMoney();
+    eng::Director::getInstance()->getScheduler()->scheduleSelector(
+        eng::selector(&KazModel::listenerAddMoney), this, 0, false);
+}
+
+void KazModel::listenerAddMoney(float dt) {
+    (void)dt;
+    const HttpPacket& answer = slotOf(kSubsidyAction);
+    if (answer.status == 0) {
+        return;
+    }
+    eng::Director::getInstance()->getScheduler()->unscheduleSelector(
+        eng::selector(&KazModel::listenerAddMoney), this);
+    if (answer.status != 3 || intAt(answer.response, "ret") != 0) {
+        return;
+    }
+    const Json::Value& data = JsonRead::member(answer.response, "data");
+    const int given = intAt(data, "broke_give_money");
+    money = intAt(data, "money");
+    broke_num = intAt(data, "broke_num");
+    showToast(TextFormat::format(getStr("kazmodel_broke_content"), {given, broke_num}), 0);
+    showSomeAdd(2, given, 0);
+    updateMoneyInRoom();
+}
+
+void KazModel::getRedPackets() {
+    httpAgent->doGetRedPacketReward();
+    eng::Director::getInstance()->getScheduler()->scheduleSelector(
+        eng::selector(&KazModel::listenRedPackets), this, 0, false);
+}
+
+void KazModel::listenRedPackets(float dt) {
+    (void)dt;
+    const HttpPacket& answer = slotOf(kRedPacketAction);
+    if (answer.status == 0) {
+        return;
+    }
+    eng::Director::getInstance()->getScheduler()->unscheduleSelector(
+        eng::selector(&KazModel::listenRedPackets), this);
+    if (answer.status != 3 || intAt(answer.response, "ret") != 0) {
+        return;
+    }
+    const Json::Value& data = JsonRead::member(answer.response, "data");
+    money = intAt(data, "cur_money");
+    const std::string desc = textAt(answer.response, "desc");
+    if (!desc.empty()) {
+        showToast(desc, 0);
+    }
+    showSomeAdd(2, intAt(data, "award_money"), 0);
+    updateMoneyInRoom();
+}
+
+void KazModel::checkRedPackets(eng::Node* node, int address) {
+    (void)node;
+    (void)address;
+}
+
+void KazModel::removeRedPackets(eng::Node* node) {
+    (void)node;
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (!running) {
+        return;
+    }
+    // Other scenes put their own layers under the hall's tag. The profile
+    // page (tag 223, its panel at tag 1) joins here once it exists; until
+    // then a child 223 is the quick diamond purchase.
+    GameHall* hall = dynamic_cast<GameHall*>(running->getChildByTag(kHallTag));
+    if (!hall) {
+        return;
+    }
+    std::vector<eng::Node*> packets;
+    for (eng::Node* child : hall->getChildren()) {
+        if (child->getTag() == kRedPacketTag && dynamic_cast<RedPacket*>(child)) {
+            packets.push_back(child);
+        }
+    }
+    for (eng::Node* packet : packets) {
+        packet->stopAllActions();
+        packet->removeFromParent();
+    }
+}
+
+void KazModel::addRedPackets(eng::Node* node, int address) {
+    if (!node) {
+        return;
+    }
+    RedPacket* packet = RedPacket::createWithSize(eng::Size(kRedPacketSize, kRedPacketSize));
+    if (!packet) {
+        return;
+    }
+    packet->setAddress(address);
+    const eng::Size window = eng::Director::getInstance()->getWinSize();
+    const double x = 85.5 + random() * (window.width - 171);
+    const double y = 132 + random() * (window.height - 264);
+    packet->setPosition(static_cast<float>(x), static_cast<float>(y));
+    node->addChild(packet, kRedPacketZ, kRedPacketTag);
+}
+
+std::string KazModel::getCurDelay() const {
+    if (heartbeatDelay < 3000) {
+        return "优";
+    }
+    if (heartbeatDelay >= 5000) {
+        return "差";
+    }
+    return "良";
+}
+
+void KazModel::setRandomSource(std::function<double()> source) {
+    random_ = std::move(source);
+}
+
+double KazModel::random() {
+    if (random_) {
+        return random_();
+    }
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+// --- recharge ---
+
+namespace {
+
+// The carrier kinds whose billing the Java part offers on its own.
+bool carrierBills(int sp) {
+    return sp == 1 || sp == 2;
+}
+
+}  // namespace
+
+void KazModel::requestCZ(int kind, int goodsId, float price, int point, bool flag) {
+    (void)flag;
+    payKind = kind;
+    payGoodsId = goodsId;
+    payPrice = price;
+    payPoint = point;
+
+    const int sp = getPhoneSpType();
+    int mode;
+    // In float, the type of the price: 0.01 as a double never equals it.
+    if (sp != 1 && price == 0.01f) {
+        mode = 0;
+    } else if (carrierBills(sp) && point == 1 && price <= 30) {
+        mode = 1;
+    } else if (hidePayOpen == 1 && carrierBills(sp)) {
+        mode = 1;
+    } else {
+        mode = hidePayOpen2 == 1 ? 0 : -1;
+    }
+    startPay(mode);
+}
+
+bool KazModel::checkNoMoney(int need, int price, int point, bool flag) {
+    if (money >= need) {
+        return false;
+    }
+    requestCZ(1, -1, static_cast<float>(price), point, flag);
+    return true;
+}
+
+bool KazModel::checkNoRMB(int need, int price, int point, bool flag) {
+    if (rmb >= need) {
+        return false;
+    }
+    // Diamonds are short, but the offer is gold, as the server expects.
+    requestCZ(1, -1, static_cast<float>(price), point, flag);
+    return true;
+}
+
+void KazModel::startPay(int mode) {
+    // The server and the Java part expect the test-pay callback.
+    char query[96];
+    std::snprintf(query, sizeof query, "api.php?action=Testpay&callbackinfo=%d_%d_%d", payKind,
+                  payGoodsId, otherUid);
+    const std::string callback = AppSettings::getInstance().testPayHost() + query;
+
+    char product[64];
+    std::snprintf(product, sizeof product, payKind == 1 ? "%.0fW金币" : "%.0f钻石",
+                  static_cast<double>(payPrice));
+    payProduct = product;
+    if (payKind == 2) {
+        payProduct = "充值礼包";
+    }
+    if (payPrice < 1.0f) {
+        payProduct = "幸运牌";
+    }
+
+    GTChargeRequest(payProduct, static_cast<int>(payPrice), uid);
+    requestPay(callback, payPrice, getStr("kazmodel_pay_title"), payProduct, uid, mm_channel_id,
+               payPoint, paySource, mode);
+}
+
+void KazModel::handler_server_recharge_uc(const Json::Value& message) {
+    const int giftParcel = intAt(message, "gift_parcel");
+    money = intAt(message, "money");
+    rmb = intAt(message, "rmb");
+    vlevel = intAt(message, "vlevel");
+    vmoney = intAt(message, "vmoney");
+    forbidden_card = intAt(message, "forbidden_card");
+    double_card = intAt(message, "double_card");
+    change_card = intAt(message, "change_card");
+    const int addrmb = intAt(message, "addrmb");
+    // AchievementModel::checkczRMB(addrmb) and checkczTotal(addrmb) join
+    // here with the model.
+    if (addrmb == 0) {
+        luckyMarker = 1;
+    }
+    // The message names no goods: the last request's entry is meant.
+    if (payGoodsId != -1) {
+        shopDirty = 0;
+        applyGoodsFollowUp(payGoodsId);
+    }
+    if (selectorTarget && selectorFunc) {
+        (selectorTarget->*selectorFunc)(intAt(message, "result"));
+    }
+    if (giftParcel != 0) {
+        showToast("充值大礼包成功,请注意查收", 1);
+        spree = 1;
+    } else {
+        showToast(getStr("kazmodel_pay_succ"), 1);
+    }
+    GTChargeSuccess();
+}
+
+void KazModel::applyGoodsFollowUp(int goodsId) {
+    // Every step is checked on the const value first: a non-const index into
+    // a value of the wrong type would throw, and one past an array's end
+    // would grow it.
+    Json::Value& answer = slotOf(kGoodsListAction).response;
+    const Json::Value& data = JsonRead::member(answer, "data");
+    const Json::Value& offers = JsonRead::member(data, "g1_list");
+    const Json::Value& followUps = JsonRead::member(data, "g3_list");
+
+    int used = -1;
+    for (int i = 0; offers.isArray() && i < static_cast<int>(offers.size()); ++i) {
+        const Json::Value& entry = JsonRead::at(offers, i);
+        if (entry.isObject() && intAt(entry, "id") == goodsId && intAt(entry, "limit_num") != -1) {
+            used = i;
+            break;
+        }
+    }
+    if (used < 0) {
+        return;
+    }
+    const Json::Value& offer = JsonRead::at(offers, used);
+    if (intAt(offer, "limit_num") > 1) {
+        return;
+    }
+    const int nextId = intAt(offer, "limit_nextid");
+    if (nextId == -1) {
+        return;
+    }
+    const Json::Value* next = nullptr;
+    for (int i = 0; followUps.isArray() && i < static_cast<int>(followUps.size()); ++i) {
+        const Json::Value& entry = JsonRead::at(followUps, i);
+        if (entry.isObject() && intAt(entry, "id") == nextId) {
+            next = &entry;
+            break;
+        }
+    }
+    if (!next) {
+        return;
+    }
+    const Json::Value copied = *next;
+    Json::Value& target = answer["data"]["g1_list"][static_cast<Json::ArrayIndex>(used)];
+    for (const char* key : {"id", "name", "desc", "price", "p_type", "type", "give_money",
+                            "give_coin", "limit_num", "limit_nextid"}) {
+        target[key] = JsonRead::member(copied, key);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "model/TextTable.h"
 
 class HttpAgent;
+class JPacket;
 
 namespace eng {
 class Node;
@@ -53,6 +55,13 @@ public:
     static constexpr int kSeatCount = 7;
     static constexpr int kHornSlots = 100;  // records 0..99; record 100 is the idle line
     static constexpr int kTaskCount = 400;
+    static constexpr int kHallTag = 100000;
+    static constexpr int kRedPacketTag = 1688;
+    // Disconnections of the hall channel in a row, outside a table, that are
+    // still answered with a reconnect.
+    static constexpr int kHallReconnectLimit = 9000;
+    // The heartbeat period when the configuration gives none.
+    static constexpr int kDefaultHeartBeat = 180;
 
     // The model, created and initialised on first use.
     static KazModel* getInstance();
@@ -126,9 +135,80 @@ public:
     // The picture of a gain code, or null for a code without one.
     static const char* gainIcon(int type);
 
-    // Claims the red packets of the current address. Nothing yet: the hall
-    // channel's red-packet claim fills it.
+    // --- hall broadcast channel, heartbeat and loudspeaker ---
+    // Stops the three schedules below, then runs doHeartbeat every heartBeat
+    // seconds (180 for a period of 0 or less; the first one period from now),
+    // and upate and getData every frame. The loading scene calls it after
+    // login, once the hall client was given its server and asked to connect.
+    void startHeartBeat();
+    // Stops doHeartbeat, upate and getData.
+    void stopHeartbeat();
+    // Sends the heartbeat (HTTP 1009) and notes when, in milliseconds.
+    void doHeartbeat(float dt);
+    // The heartbeat's answer, once: the delay, the 505 re-login prompt, the
+    // balances that changed since the previous answer, the counters and the
+    // red-packet announcement.
+    void upate(float dt);
+    // The hall client's poll: at most one event a frame. Logs in on every
+    // connect, reconnects after a failure, hands data to handler_cmd. Outside
+    // a table the 9001st disconnection in a row (no data in between) gives
+    // up: a toast, this poll stops and the loading scene starts again.
+    void getData(float dt);
+    // One hall message, by its "cmd". Returns 0.
+    int handler_cmd(JPacket& packet);
+    // The recharge credited (4007): balances, the goods list's follow-up
+    // offer for the last request's payGoodsId, the result callback, a toast.
+    void handler_server_recharge_uc(const Json::Value& message);
+    // Sends a loudspeaker message (1002) on the hall client after storing the
+    // pay-source code; with too little gold for hornPrice a recharge of 10 at
+    // pay point 2 is offered instead. Banned words are masked. An empty text
+    // does nothing at all.
+    void sendLaba(std::string text);
+    // At a table: the money refresh {"cmd": 1009, "uid", "vid": 101} to the
+    // classic-table client (not at the million table, 301) and to the
+    // million-table client. Nothing outside a table.
+    void updateMoneyInRoom();
+    // When gold is at or below brokeMoney with subsidies left, claims one
+    // (HTTP 1035) and waits for the answer in listenerAddMoney.
+    void checkAddMoney();
+    void listenerAddMoney(float dt);
+    // Claims the red-packet reward (HTTP 1058) and waits for the answer in
+    // listenRedPackets.
     void getRedPackets();
+    void listenRedPackets(float dt);
+    // The hook for announced red packets and for pages that show them: does
+    // nothing.
+    void checkRedPackets(eng::Node* node, int address);
+    // Removes every red packet (a RedPacket tagged kRedPacketTag, its actions
+    // stopped) from the hall layer: the running scene's child kHallTag when
+    // that is a GameHall. `node` is not used.
+    void removeRedPackets(eng::Node* node);
+    // Places one 80 x 80 red packet of `address` on `node` (z 100, tag
+    // kRedPacketTag) at a random place inside the window's margins.
+    void addRedPackets(eng::Node* node, int address);
+    // The last heartbeat delay as a quality word: below 3 s, from 5 s, or
+    // between.
+    std::string getCurDelay() const;
+    // Where the red packet's place comes from: a function giving numbers in
+    // [0, 1). Null restores the built-in generator.
+    void setRandomSource(std::function<double()> source);
+
+    // --- recharge ---
+    // Stores the request (kind 1 gold, 0 diamonds, 2 gift pack; goods id, -1
+    // for none; price in yuan; pay point), chooses the pay mode from the
+    // carrier kind and the configuration, and starts the payment. The last
+    // argument is not used.
+    void requestCZ(int kind, int goodsId, float price, int point, bool flag);
+    // Too little gold for `need`: starts a gold recharge of `price` at
+    // `point` and returns true; otherwise false.
+    bool checkNoMoney(int need, int price, int point, bool flag);
+    // The same test against the diamonds; the recharge it starts is gold too.
+    bool checkNoRMB(int need, int price, int point, bool flag);
+    // Hands the stored request to the Java part's payment in `mode` (1, 0 or
+    // -1) with the test-pay callback URL and the product text. The outcome
+    // comes from the server as 4007. (Named apart from the field `pay`, the
+    // configuration's recharge tiers.)
+    void startPay(int mode);
 
     // Appends a table chat line; the record keeps the newest four.
     void recordChat(std::string line);
@@ -290,7 +370,7 @@ public:
     std::string mm_channel_id;
     int64_t heartbeatSentMs = 0;  // milliseconds since the epoch
     int lastShakeTime = 0;
-    int heartbeatDelay = 0;
+    int64_t heartbeatDelay = 0;  // milliseconds
     int matchMode = 0, propsMode = 0, modeFlag3 = 0;
     int niuniu_open = 0;
     int tableClearFlag = 0;
@@ -369,5 +449,13 @@ public:
 
 private:
     KazModel();
+    // The hall channel's side of getData.
+    void sendHallMessage(int cmd, const std::string* text);
+    void hallConnectionLost();
+    // The follow-up offer of a used-up limited goods entry (4007).
+    void applyGoodsFollowUp(int goodsId);
+    double random();
+
     static std::atomic<bool> reloginRequested_;
+    std::function<double()> random_;
 };
