@@ -18,7 +18,9 @@
 #include "Scene/Shop/PayGift.h"
 #include "Scene/Shop/RMBFastBuy.h"
 #include "Scene/Shop/Shop.h"
+#include "engine/platform/HttpClient.h"
 #include "net/HttpAgent.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/MyButton.h"
 
@@ -176,6 +178,11 @@ TEST_F(EntryPointsTest, TheSafeBoxOpensOnceAndANodeOfAnotherTypeUnderItsTagDoesN
 
 TEST_F(EntryPointsTest, ARedPacketTapClaimsWhileItsAddressHasPacketsLeft) {
     KazModel* model = KazModel::getInstance();
+    // A claim asks the server; here no server answers, at a port that
+    // refuses, and the claim's answer check gives up on the failure.
+    testsupport::LoopbackPort refusing(testsupport::LoopbackPort::Mode::Refusing);
+    ASSERT_TRUE(refusing.ready());
+    HttpAgent::getInstance()->setUrl(refusing.url("/api.php?"));
     const struct {
         int address;
         int packets;              // at that address before the taps
@@ -209,6 +216,7 @@ TEST_F(EntryPointsTest, ARedPacketTapClaimsWhileItsAddressHasPacketsLeft) {
         }
         packet->removeFromParent();
     }
+    eng::HttpClient::destroyInstance();
 }
 
 TEST_F(EntryPointsTest, TheFirstRechargePanelSlidesDownAndASecondOpenClosesIt) {
