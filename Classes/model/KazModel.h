@@ -124,6 +124,13 @@ public:
     // The end of the gain effect: removes the node with clean-up.
     void removeSprite(eng::Node* node);
 
+    // --- table balance ---
+    // At a table (inTable 1) asks the table's server for a fresh balance:
+    // {"cmd": 1009, "uid", "vid": 101} on the classic-table client unless
+    // roomId is 301, and always on the million-table client. Nothing outside a
+    // table. Called after every gain the table's balance display must learn.
+    void updateMoneyInRoom();
+
     // Appends a table chat line; the record keeps the newest four.
     void recordChat(std::string line);
 
