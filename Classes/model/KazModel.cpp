@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
 #include "net/HttpAgent.h"
+#include "net/JPacket.h"
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "utils/TextFormat.h"
@@ -379,6 +380,23 @@ void KazModel::removeSprite(eng::Node* node) {
 }
 
 void KazModel::getRedPackets() {}
+
+// --- table balance ---
+
+void KazModel::updateMoneyInRoom() {
+    if (inTable != 1) {
+        return;
+    }
+    JPacket packet;
+    packet.tojson()["cmd"] = 1009;
+    packet.tojson()["uid"] = uid;
+    packet.tojson()["vid"] = 101;
+    packet.end();
+    if (roomId != 301) {
+        TcpClient::getInstance()->send_data(packet.tostring());
+    }
+    RoomMillionTcpClient::getInstance()->send_data(packet.tostring());
+}
 
 void KazModel::recordChat(std::string line) {
     chatRecord.push_back(std::move(line));

@@ -130,6 +130,13 @@ public:
     // channel's red-packet claim fills it.
     void getRedPackets();
 
+    // --- table balance ---
+    // At a table (inTable 1) asks the table's server for a fresh balance:
+    // {"cmd": 1009, "uid", "vid": 101} on the classic-table client unless
+    // roomId is 301, and always on the million-table client. Nothing outside a
+    // table. Called after every gain the table's balance display must learn.
+    void updateMoneyInRoom();
+
     // Appends a table chat line; the record keeps the newest four.
     void recordChat(std::string line);
 
