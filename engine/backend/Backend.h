@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,15 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+
+// A picture made in memory: rows from the top, 4 bytes a pixel (red, green,
+// blue, alpha, not premultiplied). Shared, never changed once made, so a
+// backend may keep what it made of it for as long as the image lives.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 // What the scene graph asks a backend to draw, in painter's order. Coordinates
 // are design points (origin bottom-left, y up); `transform` maps the command's
@@ -19,8 +29,10 @@ struct DrawCommand {
     Color3B color = Color3B::white();
     uint8_t opacity = 255;
 
-    // Picture: the file and the part of it shown (pixels, origin top-left).
+    // Picture: the file, or the image in memory when `pixels` is set, and the
+    // part of it shown (pixels, origin top-left).
     std::string picture;
+    std::shared_ptr<const PixelImage> pixels;
     Rect sourceRect;
     bool flipX = false;
     bool flipY = false;
