@@ -90,12 +90,15 @@ struct InputEvent {
         Acceleration,
         Text,
         DeleteBackward,
-        Return
+        Return,
+        Composition
     };
     Kind kind = Kind::TouchBegan;
     int touchId = 0;
     Point location;
     float ax = 0, ay = 0, az = 0;
+    // Text: committed text (UTF-8). Composition: what the input method is
+    // composing, not yet committed; empty when the composition ends.
     std::string text;
 };
 
@@ -121,6 +124,14 @@ public:
     // Draws one frame's commands, placed on the frame by `mapping`.
     virtual void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) = 0;
     virtual void showMessageBox(const std::string& message, const std::string& title) = 0;
+    // Typed text wanted or not: the core turns it on while the soft keyboard
+    // is open and off when it closes. `fieldRect` is the attached text field's
+    // box in frame pixels (origin top-left, y down), where the input method
+    // should show its candidates; empty when off.
+    virtual void setTextInput(bool on, const Rect& fieldRect) {
+        (void)on;
+        (void)fieldRect;
+    }
     // Whether the user closed the window (the director then ends).
     virtual bool quitRequested() const { return false; }
 };
