@@ -1,5 +1,7 @@
 #include "globally/GlobalInstance.h"
 
+#include "utils/InternalAssert.h"
+
 GlobalInstance* g_pGlobalInstance = nullptr;
 
 namespace {
@@ -14,9 +16,18 @@ GlobalInstance* GlobalInstance::getInstance() {
 }
 
 void GlobalInstance::destroyInstance() {
+    GAME_ASSERT(s_instance != nullptr);
+    if (!s_instance) {
+        return;
+    }
     if (g_pGlobalInstance == s_instance) {
         g_pGlobalInstance = nullptr;
     }
-    delete s_instance;
-    s_instance = nullptr;
+    eng::safeRelease(s_instance);
+}
+
+GlobalInstance::~GlobalInstance() {
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
 }

@@ -676,14 +676,6 @@ HttpPacket& slotOf(int action) {
     return HttpAgent::getInstance()->packets[action - HttpAgent::kFirstAction];
 }
 
-int intAt(const Json::Value& value, const char* key) {
-    return JsonRead::intOf(JsonRead::member(value, key));
-}
-
-std::string textAt(const Json::Value& value, const char* key) {
-    return JsonRead::textOf(JsonRead::member(value, key));
-}
-
 void sendOn(TcpChannel* client, const Json::Value& message) {
     JPacket packet;
     packet.tojson() = message;
@@ -725,7 +717,7 @@ void KazModel::upate(float dt) {
     heartbeatDelay = eng::Clock::nowMillis() - heartbeatSentMs;
 
     const Json::Value& response = answer.response;
-    const int ret = intAt(response, "ret");
+    const int ret = JsonRead::intOf(response, "ret");
     if (ret != 0) {
         if (ret == kSignedElsewhere) {
             stopHeartbeat();
@@ -748,20 +740,20 @@ void KazModel::upate(float dt) {
     };
     for (const Balance& b : {Balance{"money", lastMoney, money}, Balance{"rmb", lastRmb, rmb},
                              Balance{"coin", lastCoin, coin}}) {
-        const int value = intAt(data, b.key);
+        const int value = JsonRead::intOf(data, b.key);
         if (value != b.last) {
             b.last = value;
             b.balance = value;
         }
     }
-    cur_time = intAt(data, "cur_time");
-    totalCount = intAt(data, "totalCount");
-    exp = intAt(data, "exp");
-    total_win = intAt(data, "total_win");
-    total_board = intAt(data, "total_board");
-    hasNewMsg = intAt(data, "hasNewMsg");
+    cur_time = JsonRead::intOf(data, "cur_time");
+    totalCount = JsonRead::intOf(data, "totalCount");
+    exp = JsonRead::intOf(data, "exp");
+    total_win = JsonRead::intOf(data, "total_win");
+    total_board = JsonRead::intOf(data, "total_board");
+    hasNewMsg = JsonRead::intOf(data, "hasNewMsg");
 
-    redPacketAddress = intAt(data, "red_packet_address");
+    redPacketAddress = JsonRead::intOf(data, "red_packet_address");
     eng::Node* running = eng::Director::getInstance()->getRunningScene();
     if (redPacketAddress >= RedPacket::kFirstAddress &&
         redPacketAddress <= RedPacket::kLastAddress) {
@@ -839,36 +831,34 @@ int KazModel::handler_cmd(JPacket& packet) {
     const Json::Value& message = packet.tojson();
     switch (packet.sefe_check()) {
         case 4004:
-            // AchievementModel::checksendLaba(1) joins here with the model.
-            money = intAt(message, "money");
+            money = JsonRead::intOf(message, "money");
             if (selectorTarget && selectorFunc) {
                 (selectorTarget->*selectorFunc)(-1);
             }
             break;
         case 4008:
-            // AchievementModel::checkShareNums(1) joins here with the model.
             break;
         case 5000: {
-            money = intAt(message, "money");
-            rmb = intAt(message, "rmb");
-            coin = intAt(message, "coin");
-            forbidden_card = intAt(message, "forbidden_card");
-            change_card = intAt(message, "change_card");
-            double_card = intAt(message, "double_card");
+            money = JsonRead::intOf(message, "money");
+            rmb = JsonRead::intOf(message, "rmb");
+            coin = JsonRead::intOf(message, "coin");
+            forbidden_card = JsonRead::intOf(message, "forbidden_card");
+            change_card = JsonRead::intOf(message, "change_card");
+            double_card = JsonRead::intOf(message, "double_card");
             const Json::Value& gains = JsonRead::member(message, "addValue");
             for (int i = 0; gains.isArray() && i < static_cast<int>(gains.size()); ++i) {
-                const Json::Value& gain = JsonRead::at(gains, i);
-                showSomeAdd(intAt(gain, "type"), intAt(gain, "value"),
+                const Json::Value& gain = JsonRead::element(gains, i);
+                showSomeAdd(JsonRead::intOf(gain, "type"), JsonRead::intOf(gain, "value"),
                             0.3f * static_cast<float>(i));
             }
             break;
         }
         case 4003: {
             HornRecord& record = hornRing[hornCount % kHornSlots];
-            record.name = textAt(message, "name") + ": ";
-            record.sex = intAt(message, "sex");
-            record.vlevel = intAt(message, "vlevel");
-            record.str = textAt(message, "str");
+            record.name = JsonRead::textOf(message, "name") + ": ";
+            record.sex = JsonRead::intOf(message, "sex");
+            record.vlevel = JsonRead::intOf(message, "vlevel");
+            record.str = JsonRead::textOf(message, "str");
             ++hornCount;
             break;
         }
@@ -878,7 +868,7 @@ int KazModel::handler_cmd(JPacket& packet) {
                 record.name = getStr("kazmodel_msg_sys_title");
                 record.sex = 0;
                 record.vlevel = 0;
-                record.str = textAt(message, "str");
+                record.str = JsonRead::textOf(message, "str");
                 ++hornCount;
             }
             break;
@@ -886,9 +876,9 @@ int KazModel::handler_cmd(JPacket& packet) {
             handler_server_recharge_uc(message);
             break;
         case 4009:
-            money = intAt(message, "money");
-            showToast(textAt(message, "str"), 1);
-            showSomeAdd(2, intAt(message, "safe_money"), 0);
+            money = JsonRead::intOf(message, "money");
+            showToast(JsonRead::textOf(message, "str"), 1);
+            showSomeAdd(2, JsonRead::intOf(message, "safe_money"), 0);
             break;
         default:  // 4001 and anything else
             break;
@@ -945,13 +935,13 @@ void KazModel::listenerAddMoney(float dt) {
     }
     eng::Director::getInstance()->getScheduler()->unscheduleSelector(
         eng::selector(&KazModel::listenerAddMoney), this);
-    if (answer.status != 3 || intAt(answer.response, "ret") != 0) {
+    if (answer.status != 3 || JsonRead::intOf(answer.response, "ret") != 0) {
         return;
     }
     const Json::Value& data = JsonRead::member(answer.response, "data");
-    const int given = intAt(data, "broke_give_money");
-    money = intAt(data, "money");
-    broke_num = intAt(data, "broke_num");
+    const int given = JsonRead::intOf(data, "broke_give_money");
+    money = JsonRead::intOf(data, "money");
+    broke_num = JsonRead::intOf(data, "broke_num");
     showToast(TextFormat::format(getStr("kazmodel_broke_content"), {given, broke_num}), 0);
     showSomeAdd(2, given, 0);
     updateMoneyInRoom();
@@ -971,16 +961,16 @@ void KazModel::listenRedPackets(float dt) {
     }
     eng::Director::getInstance()->getScheduler()->unscheduleSelector(
         eng::selector(&KazModel::listenRedPackets), this);
-    if (answer.status != 3 || intAt(answer.response, "ret") != 0) {
+    if (answer.status != 3 || JsonRead::intOf(answer.response, "ret") != 0) {
         return;
     }
     const Json::Value& data = JsonRead::member(answer.response, "data");
-    money = intAt(data, "cur_money");
-    const std::string desc = textAt(answer.response, "desc");
+    money = JsonRead::intOf(data, "cur_money");
+    const std::string desc = JsonRead::textOf(answer.response, "desc");
     if (!desc.empty()) {
         showToast(desc, 0);
     }
-    showSomeAdd(2, intAt(data, "award_money"), 0);
+    showSomeAdd(2, JsonRead::intOf(data, "award_money"), 0);
     updateMoneyInRoom();
 }
 
@@ -1126,17 +1116,15 @@ void KazModel::startPay(int mode) {
 }
 
 void KazModel::handler_server_recharge_uc(const Json::Value& message) {
-    const int giftParcel = intAt(message, "gift_parcel");
-    money = intAt(message, "money");
-    rmb = intAt(message, "rmb");
-    vlevel = intAt(message, "vlevel");
-    vmoney = intAt(message, "vmoney");
-    forbidden_card = intAt(message, "forbidden_card");
-    double_card = intAt(message, "double_card");
-    change_card = intAt(message, "change_card");
-    const int addrmb = intAt(message, "addrmb");
-    // AchievementModel::checkczRMB(addrmb) and checkczTotal(addrmb) join
-    // here with the model.
+    const int giftParcel = JsonRead::intOf(message, "gift_parcel");
+    money = JsonRead::intOf(message, "money");
+    rmb = JsonRead::intOf(message, "rmb");
+    vlevel = JsonRead::intOf(message, "vlevel");
+    vmoney = JsonRead::intOf(message, "vmoney");
+    forbidden_card = JsonRead::intOf(message, "forbidden_card");
+    double_card = JsonRead::intOf(message, "double_card");
+    change_card = JsonRead::intOf(message, "change_card");
+    const int addrmb = JsonRead::intOf(message, "addrmb");
     if (addrmb == 0) {
         luckyMarker = 1;
     }
@@ -1146,7 +1134,7 @@ void KazModel::handler_server_recharge_uc(const Json::Value& message) {
         applyGoodsFollowUp(payGoodsId);
     }
     if (selectorTarget && selectorFunc) {
-        (selectorTarget->*selectorFunc)(intAt(message, "result"));
+        (selectorTarget->*selectorFunc)(JsonRead::intOf(message, "result"));
     }
     if (giftParcel != 0) {
         showToast("充值大礼包成功,请注意查收", 1);
@@ -1168,8 +1156,9 @@ void KazModel::applyGoodsFollowUp(int goodsId) {
 
     int used = -1;
     for (int i = 0; offers.isArray() && i < static_cast<int>(offers.size()); ++i) {
-        const Json::Value& entry = JsonRead::at(offers, i);
-        if (entry.isObject() && intAt(entry, "id") == goodsId && intAt(entry, "limit_num") != -1) {
+        const Json::Value& entry = JsonRead::element(offers, i);
+        if (entry.isObject() && JsonRead::intOf(entry, "id") == goodsId &&
+            JsonRead::intOf(entry, "limit_num") != -1) {
             used = i;
             break;
         }
@@ -1177,18 +1166,18 @@ void KazModel::applyGoodsFollowUp(int goodsId) {
     if (used < 0) {
         return;
     }
-    const Json::Value& offer = JsonRead::at(offers, used);
-    if (intAt(offer, "limit_num") > 1) {
+    const Json::Value& offer = JsonRead::element(offers, used);
+    if (JsonRead::intOf(offer, "limit_num") > 1) {
         return;
     }
-    const int nextId = intAt(offer, "limit_nextid");
+    const int nextId = JsonRead::intOf(offer, "limit_nextid");
     if (nextId == -1) {
         return;
     }
     const Json::Value* next = nullptr;
     for (int i = 0; followUps.isArray() && i < static_cast<int>(followUps.size()); ++i) {
-        const Json::Value& entry = JsonRead::at(followUps, i);
-        if (entry.isObject() && intAt(entry, "id") == nextId) {
+        const Json::Value& entry = JsonRead::element(followUps, i);
+        if (entry.isObject() && JsonRead::intOf(entry, "id") == nextId) {
             next = &entry;
             break;
         }

@@ -7,12 +7,10 @@
 #include "utils/Utils.h"
 
 namespace {
-
 const Json::Value& nullValue() {
     static const Json::Value null;
     return null;
 }
-
 }  // namespace
 
 const Json::Value& JsonRead::member(const Json::Value& value, const char* key) {
@@ -23,14 +21,29 @@ const Json::Value& JsonRead::member(const Json::Value& value, const char* key) {
     return found ? *found : nullValue();
 }
 
-const Json::Value& JsonRead::at(const Json::Value& value, int index) {
+const Json::Value& JsonRead::element(const Json::Value& value, int index) {
     if (!value.isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= value.size()) {
         return nullValue();
     }
     return value[static_cast<Json::ArrayIndex>(index)];
 }
 
-int JsonRead::intOf(const Json::Value& value) {
+int JsonRead::sizeOf(const Json::Value& array) {
+    return array.isArray() ? static_cast<int>(array.size()) : 0;
+}
+
+int JsonRead::toInt(const Json::Value& value) {
+    if (!value.isNumeric() || !value.isConvertibleTo(Json::intValue)) {
+        return 0;
+    }
+    return value.asInt();
+}
+
+std::string JsonRead::toText(const Json::Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
+
+int JsonRead::looseInt(const Json::Value& value) {
     if (value.isInt()) {
         return value.asInt();
     }
@@ -50,7 +63,7 @@ int JsonRead::intOf(const Json::Value& value) {
     return 0;
 }
 
-std::string JsonRead::textOf(const Json::Value& value) {
+std::string JsonRead::looseText(const Json::Value& value) {
     if (value.isString() || value.isNumeric() || value.isBool()) {
         return value.asString();
     }

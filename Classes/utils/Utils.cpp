@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/AppSettings.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Sprite.h"
 #include "net/HttpAgent.h"
 #include "utils/BannedWords.h"
@@ -32,49 +33,19 @@ void copyBounded(char* out, size_t size, const std::string& text) {
     out[n] = '\0';
 }
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// The bytes of the character that starts at `p`: the length its lead byte
-// announces, cut short at the end of the text or at the first byte that does
-// not continue it. A stray continuation byte or an invalid lead byte is one
-// byte on its own.
-size_t characterLength(const std::string& text, size_t p) {
-    const unsigned char lead = static_cast<unsigned char>(text[p]);
-    size_t want = 1;
-    if (lead >= 0xC0 && lead <= 0xDF) {
-        want = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        want = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-        want = 4;
-    }
-    size_t n = 1;
-    while (n < want && p + n < text.size() &&
-           isContinuation(static_cast<unsigned char>(text[p + n]))) {
-        ++n;
-    }
-    return n;
-}
-
-// Shortens a text to at most `limit` bytes without splitting a character.
-size_t boundaryAtOrBefore(const std::string& text, size_t limit) {
-    if (limit >= text.size()) {
-        return text.size();
-    }
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t n = characterLength(text, p);
-        if (p + n > limit) {
-            break;
-        }
-        p += n;
-    }
-    return p;
-}
-
 }  // namespace
+
+size_t Utils::characterLength(const std::string& text, size_t pos) {
+    return eng::utf8::characterLength(text, pos);
+}
+
+bool Utils::isWholeCharacter(const std::string& text, size_t pos) {
+    return eng::utf8::isWholeCharacter(text, pos);
+}
+
+std::string Utils::cutAtCharacter(const std::string& text, size_t maxBytes) {
+    return text.substr(0, eng::utf8::boundaryAtOrBefore(text, maxBytes));
+}
 
 std::string Utils::parseNums(int value) {
     return value <= 0 ? std::string("0") : std::to_string(value);
@@ -143,7 +114,7 @@ void Utils::parseName(int count, char* out, size_t size, const char* name) {
     }
     std::string text = parseName(count, std::string(name ? name : ""));
     if (text.size() >= size) {
-        text.resize(boundaryAtOrBefore(text, size - 1));
+        text = cutAtCharacter(text, size - 1);
     }
     copyBounded(out, size, text);
 }

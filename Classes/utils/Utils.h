@@ -19,6 +19,19 @@ public:
     // back the original text. Returns the text's length in bytes.
     static int xorfunc(std::string& text);
 
+    // --- UTF-8 ---
+    // The bytes of the character that starts at `pos`: the length its lead
+    // byte announces (2, 3 or 4; 1 for ASCII), cut short at the end of the
+    // text or at the first byte that does not continue it; a stray
+    // continuation byte or an invalid lead byte is one byte on its own; 0 past
+    // the end. The game's one rule for walking a text by characters.
+    static size_t characterLength(const std::string& text, size_t pos);
+    // Whether the character at `pos` is whole: ASCII, or a lead byte with every
+    // continuation byte it announces.
+    static bool isWholeCharacter(const std::string& text, size_t pos);
+    // The text cut to at most `maxBytes` bytes without splitting a character.
+    static std::string cutAtCharacter(const std::string& text, size_t maxBytes);
+
     // --- amount texts ---
     // The plain decimal amount; "0" for 0 or below.
     static std::string parseNums(int value);

@@ -59,7 +59,7 @@ int fifthLoginReward() {
         HttpAgent::getInstance()->packets[kGameConfigAction - HttpAgent::kFirstAction];
     const Json::Value& rewards =
         JsonRead::member(JsonRead::member(slot.response, "data"), "loginReward");
-    return JsonRead::intOf(JsonRead::at(rewards, 4));
+    return JsonRead::looseInt(JsonRead::element(rewards, 4));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "widgets/Level.h"
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/TouchSwitch.h"
 
 namespace {
 Level* s_instance = nullptr;
@@ -21,5 +22,10 @@ int Level::takeTouches(eng::Layer* widget, bool swallows) const {
     if (widget) {
         widget->enableTouches(-(level + 1), swallows);
     }
+    return level;
+}
+
+int Level::takeTouches(eng::TouchSwitch& touches, bool swallows) const {
+    touches.enable(-(level + 1), swallows);
     return level;
 }

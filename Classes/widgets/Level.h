@@ -4,7 +4,8 @@
 
 namespace eng {
 class Layer;
-}
+class TouchSwitch;
+}  // namespace eng
 
 // The modal touch-priority level shared by every screen, pop-up and widget.
 // A screen or pop-up sets it before building its widgets; each widget reads it
@@ -31,6 +32,8 @@ public:
     // Call it where the widget reads the level, normally its init(); returns
     // that level, for the widget to keep.
     int takeTouches(eng::Layer* widget, bool swallows = true) const;
+    // The same for a widget that is not a layer and holds its own switch.
+    int takeTouches(eng::TouchSwitch& touches, bool swallows = true) const;
 
 private:
     Level() = default;

@@ -76,6 +76,14 @@ void MyButton::setItemByFile(const std::string& normal, const std::string& press
     setImages(normal, pressed, disabled, 1);
 }
 
+void MyButton::setLooks(const std::string& normal, const std::string& pressed,
+                        const std::string& disabled) {
+    normalImage_ = normal;
+    pressedImage_ = pressed;
+    disabledImage_ = disabled;
+    showLook(!enabled_ ? disabledImage_ : pressed_ ? pressedImage_ : normalImage_);
+}
+
 void MyButton::showLook(const std::string& name) {
     if (!picture_) {
         return;

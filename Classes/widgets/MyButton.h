@@ -37,6 +37,11 @@ public:
     void setItemByFile(const std::string& normal, const std::string& pressed,
                        const std::string& disabled);
 
+    // Renames the three looks, keeping the picture and its source, and shows
+    // the one the button is in now.
+    void setLooks(const std::string& normal, const std::string& pressed,
+                  const std::string& disabled);
+
     // A disabled button takes its touches and does nothing with them.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }

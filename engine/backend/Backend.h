@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,15 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+
+// A picture made in memory: rows from the top, 4 bytes a pixel (red, green,
+// blue, alpha, not premultiplied). Shared, never changed once made, so a
+// backend may keep what it made of it for as long as the image lives.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 // What the scene graph asks a backend to draw, in painter's order. Coordinates
 // are design points (origin bottom-left, y up); `transform` maps the command's
@@ -19,8 +29,10 @@ struct DrawCommand {
     Color3B color = Color3B::white();
     uint8_t opacity = 255;
 
-    // Picture: the file and the part of it shown (pixels, origin top-left).
+    // Picture: the file, or the image in memory when `pixels` is set, and the
+    // part of it shown (pixels, origin top-left).
     std::string picture;
+    std::shared_ptr<const PixelImage> pixels;
     Rect sourceRect;
     bool flipX = false;
     bool flipY = false;
@@ -78,12 +90,15 @@ struct InputEvent {
         Acceleration,
         Text,
         DeleteBackward,
-        Return
+        Return,
+        Composition
     };
     Kind kind = Kind::TouchBegan;
     int touchId = 0;
     Point location;
     float ax = 0, ay = 0, az = 0;
+    // Text: committed text (UTF-8). Composition: what the input method is
+    // composing, not yet committed; empty when the composition ends.
     std::string text;
 };
 
@@ -109,6 +124,14 @@ public:
     // Draws one frame's commands, placed on the frame by `mapping`.
     virtual void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) = 0;
     virtual void showMessageBox(const std::string& message, const std::string& title) = 0;
+    // Typed text wanted or not: the core turns it on while the soft keyboard
+    // is open and off when it closes. `fieldRect` is the attached text field's
+    // box in frame pixels (origin top-left, y down), where the input method
+    // should show its candidates; empty when off.
+    virtual void setTextInput(bool on, const Rect& fieldRect) {
+        (void)on;
+        (void)fieldRect;
+    }
     // Whether the user closed the window (the director then ends).
     virtual bool quitRequested() const { return false; }
 };

@@ -293,8 +293,31 @@ void Director::deliverInput() {
             case InputEvent::Kind::Return:
                 IMEDispatcher::getInstance().dispatchReturn();
                 break;
+            case InputEvent::Kind::Composition:
+                IMEDispatcher::getInstance().dispatchComposition(e.text);
+                break;
         }
     }
+}
+
+void Director::syncTextInput() {
+    const SoftKeyboard& keyboard = SoftKeyboard::getInstance();
+    bool on = keyboard.isOpen();
+    Rect pixels;
+    if (on) {
+        const Rect& field = keyboard.fieldRect();
+        FrameMapping mapping = getFrameMapping();
+        Point topLeft = mapping.designToFrame(Point(field.getMinX(), field.getMaxY()));
+        pixels = Rect(topLeft.x, topLeft.y, field.size.width * mapping.scaleX,
+                      field.size.height * mapping.scaleY);
+    }
+    if (textInputTold_ && on == textInputOn_ && pixels == textInputRect_) {
+        return;
+    }
+    textInputTold_ = true;
+    textInputOn_ = on;
+    textInputRect_ = pixels;
+    backend_->setTextInput(on, pixels);
 }
 
 void Director::drawScene() {
@@ -325,6 +348,7 @@ void Director::mainLoop(float dt) {
     if (nextScene_) {
         setNextScene();
     }
+    syncTextInput();
     drawScene();
     AutoreleasePool::getInstance().drain();
     ++totalFrames_;
@@ -346,7 +370,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().drain();
     renderer_.clear();
     // The backend's owner installs it again; it may be gone by the next use.
-    backend_ = nullptr;
+    setBackend(nullptr);
     designSize_ = Size(800, 480);
     policy_ = ResolutionPolicy::ExactFit;
     animationInterval_ = 1.0 / 60;

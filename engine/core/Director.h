@@ -40,7 +40,10 @@ public:
     // installs it and uninstalls it (null) before it goes. Without one a frame
     // is refused with a logged error, text measures empty, pictures cannot be
     // loaded and message boxes are only logged.
-    void setBackend(Backend* backend) { backend_ = backend; }
+    void setBackend(Backend* backend) {
+        backend_ = backend;
+        textInputTold_ = false;
+    }
     Backend* getBackend() const { return backend_; }
 
     // --- design space ---
@@ -100,6 +103,8 @@ private:
     void setNextScene();
     void exitScene(Scene* scene, bool cleanup);
     void deliverInput();
+    // Tells the backend when the soft keyboard opened, closed or moved.
+    void syncTextInput();
     void drawScene();
 
     std::unique_ptr<Scheduler> scheduler_;
@@ -109,6 +114,10 @@ private:
     std::unique_ptr<Accelerometer> accelerometer_;
     Backend* backend_ = nullptr;
     Renderer renderer_;
+    // What the backend was last told of typed text (false: nothing yet).
+    bool textInputTold_ = false;
+    bool textInputOn_ = false;
+    Rect textInputRect_;
 
     Size designSize_{800, 480};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;

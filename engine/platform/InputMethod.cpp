@@ -84,6 +84,10 @@ void IMEDispatcher::dispatchDeleteBackward() {
     deliver([](IMEDelegate* d) { d->deleteBackward(); });
 }
 
+void IMEDispatcher::dispatchComposition(const std::string& text) {
+    deliver([&](IMEDelegate* d) { d->setComposition(text); });
+}
+
 void IMEDispatcher::dispatchReturn() {
     deliver([](IMEDelegate* d) { d->editReturn(); });
 }
@@ -93,13 +97,15 @@ SoftKeyboard& SoftKeyboard::getInstance() {
     return instance;
 }
 
-void SoftKeyboard::show(int keyboardType) {
+void SoftKeyboard::show(int keyboardType, const Rect& fieldRect) {
     open_ = true;
     type_ = keyboardType;
+    fieldRect_ = fieldRect;
 }
 
 void SoftKeyboard::hide() {
     open_ = false;
+    fieldRect_ = Rect();
 }
 
 }  // namespace eng

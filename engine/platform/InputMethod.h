@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -22,6 +23,9 @@ public:
         (void)length;
     }
     virtual void deleteBackward() {}
+    // What the input method is composing, shown but not yet entered; empty
+    // when the composition is committed (insertText follows) or cancelled.
+    virtual void setComposition(const std::string& text) { (void)text; }
     // The keyboard's return key.
     virtual void editReturn() {}
     virtual std::string getContentText() { return std::string(); }
@@ -43,6 +47,7 @@ public:
 
     void dispatchInsertText(const std::string& text);
     void dispatchDeleteBackward();
+    void dispatchComposition(const std::string& text);
     void dispatchReturn();
 
 private:
@@ -52,19 +57,23 @@ private:
     IMEDelegate* attached_ = nullptr;
 };
 
-// The phone's soft keyboard as the engine's view shows it. On the desktop the
-// state is only kept (and read by tests and the text field).
+// The phone's soft keyboard as the engine's view shows it: open or closed, of
+// a type, for the field whose box it carries (design points, world space).
+// Each frame the director tells the backend whether typed text is wanted and
+// where the field is, so a desktop input method opens its candidates there.
 class SoftKeyboard {
 public:
     static SoftKeyboard& getInstance();
-    void show(int keyboardType);
+    void show(int keyboardType, const Rect& fieldRect = Rect());
     void hide();
     bool isOpen() const { return open_; }
     int keyboardType() const { return type_; }
+    const Rect& fieldRect() const { return fieldRect_; }
 
 private:
     bool open_ = false;
     int type_ = 0;
+    Rect fieldRect_;
 };
 
 }  // namespace eng

@@ -94,7 +94,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float op
     cmd.kind = DrawCommand::Kind::Text;
     cmd.transform = toWorld.after(AffineTransform::make(1, 0, 0, 1, 0, textOffsetY()));
     cmd.size = Size(contentSize_.width, layout_.size.height);
-    cmd.color = color_;
+    cmd.color = drawnColor();
     cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
     cmd.lines = layout_.lines;
     cmd.fontName = fontName_;

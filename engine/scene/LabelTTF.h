@@ -25,8 +25,10 @@ public:
     bool init(const std::string& text, const std::string& fontName, float fontSize,
               const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment);
 
-    void setString(const std::string& text);
-    const std::string& getString() const { return text_; }
+    // A text field's string is what was typed, which need not be what it
+    // shows (a placeholder, a password's stars).
+    virtual void setString(const std::string& text);
+    virtual const std::string& getString() const { return text_; }
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float fontSize);
@@ -41,6 +43,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) override;
     const char* typeName() const override { return "LabelTTF"; }
     std::string describe() const override { return text_; }
+
+protected:
+    // The colour the text is drawn in.
+    virtual const Color3B& drawnColor() const { return color_; }
 
 private:
     void relayout();

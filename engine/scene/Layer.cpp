@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Renderer.h"
 
 namespace eng {
@@ -12,6 +11,8 @@ Layer* Layer::create() {
     return createAutoreleased<Layer>();
 }
 
+Layer::Layer() : touches_(this, this) {}
+
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Point(0.5f, 0.5f));
@@ -19,16 +20,9 @@ bool Layer::init() {
     return true;
 }
 
-void Layer::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_,
-                                                                       swallowsTouches_);
-}
-
 void Layer::onEnter() {
     Director* director = Director::getInstance();
-    if (touchEnabled_) {
-        registerWithTouchDispatcher();
-    }
+    touches_.onEnter();
     Node::onEnter();
     if (keypadEnabled_) {
         director->getKeypadDispatcher()->addDelegate(this);
@@ -40,9 +34,7 @@ void Layer::onEnter() {
 
 void Layer::onExit() {
     Director* director = Director::getInstance();
-    if (touchEnabled_) {
-        director->getTouchDispatcher()->removeDelegate(this);
-    }
+    touches_.onExit();
     if (keypadEnabled_) {
         director->getKeypadDispatcher()->removeDelegate(this);
     }
@@ -50,36 +42,6 @@ void Layer::onExit() {
         director->getAccelerometer()->removeDelegate(this);
     }
     Node::onExit();
-}
-
-void Layer::setTouchEnabled(bool enabled) {
-    if (touchEnabled_ == enabled) {
-        return;
-    }
-    touchEnabled_ = enabled;
-    if (running_) {
-        if (enabled) {
-            registerWithTouchDispatcher();
-        } else {
-            Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-        }
-    }
-}
-
-void Layer::enableTouches(int priority, bool swallows) {
-    setSwallowsTouches(swallows);
-    setTouchPriority(priority);
-    setTouchEnabled(true);
-}
-
-void Layer::setTouchPriority(int priority) {
-    if (touchPriority_ == priority) {
-        return;
-    }
-    touchPriority_ = priority;
-    if (touchEnabled_ && running_) {
-        Director::getInstance()->getTouchDispatcher()->setPriority(priority, this);
-    }
 }
 
 void Layer::setKeypadEnabled(bool enabled) {

@@ -4,6 +4,7 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TouchSwitch.h"
 
 namespace eng {
 
@@ -16,23 +17,23 @@ class Layer : public Node,
               public AccelerometerDelegate {
 public:
     static Layer* create();
+    Layer();
     bool init() override;
 
     void onEnter() override;
     void onExit() override;
 
-    // Touches: a targeted handler at touchPriority, swallowing as set.
-    virtual void registerWithTouchDispatcher();
-    // Takes touches from now on: the priority and swallowing, then the switch
-    // on. The handler registers on every enter (at once when running) and
-    // goes on every exit; swallowing is read when it registers.
-    void enableTouches(int priority, bool swallows);
-    void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchEnabled_; }
-    void setTouchPriority(int priority);
-    int getTouchPriority() const { return touchPriority_; }
-    void setSwallowsTouches(bool swallows) { swallowsTouches_ = swallows; }
-    bool isSwallowsTouches() const { return swallowsTouches_; }
+    // Touches: a targeted handler at the touch priority, swallowing as set.
+    // enableTouches takes touches from now on: the priority and swallowing,
+    // then the switch on. The handler registers on every enter (at once when
+    // running) and goes on every exit; swallowing is read when it registers.
+    void enableTouches(int priority, bool swallows) { touches_.enable(priority, swallows); }
+    void setTouchEnabled(bool enabled) { touches_.setEnabled(enabled); }
+    bool isTouchEnabled() const { return touches_.isEnabled(); }
+    void setTouchPriority(int priority) { touches_.setPriority(priority); }
+    int getTouchPriority() const { return touches_.getPriority(); }
+    void setSwallowsTouches(bool swallows) { touches_.setSwallows(swallows); }
+    bool isSwallowsTouches() const { return touches_.isSwallows(); }
 
     void setKeypadEnabled(bool enabled);
     bool isKeypadEnabled() const { return keypadEnabled_; }
@@ -47,9 +48,7 @@ public:
     const char* typeName() const override { return "Layer"; }
 
 private:
-    bool touchEnabled_ = false;
-    int touchPriority_ = 0;
-    bool swallowsTouches_ = false;
+    TouchSwitch touches_;
     bool keypadEnabled_ = false;
     bool accelerometerEnabled_ = false;
 };

@@ -143,6 +143,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
     cmd.color = color_;
     cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
     cmd.picture = texture_->getPath();
+    cmd.pixels = texture_->getPixels();
     cmd.sourceRect = rect_;
     cmd.flipX = flipX_;
     cmd.flipY = flipY_;
@@ -153,6 +154,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
 std::string Sprite::describe() const {
     if (!texture_) {
         return "(empty)";
+    }
+    if (const auto& pixels = texture_->getPixels()) {
+        return "(pixels " + std::to_string(pixels->width) + "x" + std::to_string(pixels->height) +
+               ")";
     }
     const std::string& path = texture_->getPath();
     auto slash = path.find_last_of('/');

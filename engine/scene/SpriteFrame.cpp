@@ -66,18 +66,30 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSpriteFramesWithFile(plist, std::string());
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
     if (loadedSheets_.count(plist)) {
         return true;
     }
     if (!FileUtils::getInstance().isFileExist(plist)) {
         return false;
     }
+    return loadSheet(plist, textureFile);
+}
+
+bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile) {
     PlistValue sheet = readPlistDictionary(plist);
-    std::string textureName = sheet["metadata"].stringFor("textureFileName");
+    std::string textureName = textureFile;
     if (textureName.empty()) {
-        textureName = plist.substr(0, plist.find_last_of('.')) + ".png";
-    } else if (textureName.find('/') == std::string::npos) {
-        textureName = folderOf(plist) + textureName;
+        textureName = sheet["metadata"].stringFor("textureFileName");
+        if (textureName.empty()) {
+            textureName = plist.substr(0, plist.find_last_of('.')) + ".png";
+        } else if (textureName.find('/') == std::string::npos) {
+            textureName = folderOf(plist) + textureName;
+        }
     }
     Texture2D* texture = TextureCache::getInstance().addImage(textureName);
     if (!texture) {

@@ -43,12 +43,16 @@ public:
     // the plist's metadata "textureFileName", or is the plist's name with .png.
     // Returns false when the plist or its picture is missing.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // The same with the sheet's picture named by the caller (empty: as above).
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     void removeSpriteFrames();
     size_t size() const { return frames_.size(); }
 
 private:
+    bool loadSheet(const std::string& plist, const std::string& textureFile);
+
     std::map<std::string, SpriteFrame*> frames_;  // retained
     std::map<std::string, bool> loadedSheets_;
 };

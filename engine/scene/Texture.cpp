@@ -6,6 +6,24 @@
 
 namespace eng {
 
+Texture2D::Texture2D(std::shared_ptr<const PixelImage> pixels)
+    : size_(static_cast<float>(pixels->width), static_cast<float>(pixels->height)),
+      pixels_(std::move(pixels)) {}
+
+Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return nullptr;
+    }
+    auto image = std::make_shared<PixelImage>();
+    image->width = width;
+    image->height = height;
+    image->rgba = std::move(rgba);
+    auto* texture = new Texture2D(std::move(image));
+    texture->autorelease();
+    return texture;
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;

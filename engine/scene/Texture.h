@@ -1,25 +1,39 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
 
-// A picture file known to the engine: its full path and pixel size. Backends
-// load the pixels themselves when they draw it.
+// A picture known to the engine: a file (its full path; backends load the
+// pixels themselves when they draw it) or pixels made in memory, which go to
+// the backend with each draw. Either way its size in pixels.
 class Texture2D : public Ref {
 public:
     Texture2D(std::string fullPath, const Size& pixelSize)
         : path_(std::move(fullPath)), size_(pixelSize) {}
+    // A texture of `width` x `height` RGBA pixels (PixelImage's layout),
+    // autoreleased; null when the size is empty or the bytes do not fill it.
+    static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    // Empty for a texture made in memory.
     const std::string& getPath() const { return path_; }
     const Size& getContentSize() const { return size_; }
+    // The pixels of a texture made in memory; null for a file.
+    const std::shared_ptr<const PixelImage>& getPixels() const { return pixels_; }
 
 private:
+    explicit Texture2D(std::shared_ptr<const PixelImage> pixels);
+
     std::string path_;
     Size size_;
+    std::shared_ptr<const PixelImage> pixels_;
 };
 
 // Textures by asset name. A picture that is missing or unreadable gives null.

@@ -143,3 +143,46 @@ TEST_F(SpriteTest, TextureCacheForgetsOnRemoveAllTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteTest, APictureMadeOfPixelsInMemoryGoesToTheBackendWithThem) {
+    // 2 x 3: red, green / blue, white / clear, half-grey; rows from the top.
+    std::vector<uint8_t> rgba = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                                 255, 255, 255, 255, 0, 0,   0, 0,   128, 128, 128, 128};
+    eng::Texture2D* texture = eng::Texture2D::createWithPixels(2, 3, rgba);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), Size(2, 3));
+    EXPECT_EQ(texture->getPath(), "");
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 100);
+    scene_->addChild(sprite);
+    driver_.frames(1);
+
+    auto pictures = drawnPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_NE(pictures[0].pixels, nullptr);
+    EXPECT_EQ(pictures[0].pixels->width, 2);
+    EXPECT_EQ(pictures[0].pixels->height, 3);
+    EXPECT_EQ(pictures[0].pixels->rgba, rgba);
+    EXPECT_EQ(pictures[0].picture, "");
+    EXPECT_EQ(pictures[0].size, Size(2, 3));
+    EXPECT_EQ(sprite->describe(), "(pixels 2x3)");
+}
+
+TEST_F(SpriteTest, PixelsThatDoNotFillTheirSizeMakeNoTexture) {
+    struct Case {
+        int width, height;
+        size_t bytes;
+    };
+    const Case cases[] = {{2, 2, 15}, {2, 2, 17}, {0, 2, 0}, {2, -1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            eng::Texture2D::createWithPixels(c.width, c.height, std::vector<uint8_t>(c.bytes, 255)),
+            nullptr)
+            << c.width << " x " << c.height << ", " << c.bytes << " bytes";
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchSwitch.h"
 #include "tests/support/HeadlessDriver.h"
 
 namespace {
@@ -183,6 +184,56 @@ TEST_F(TouchDispatch, LayerRegistersOnEnterAndUnregistersOnExit) {
     EXPECT_EQ(dispatcher->priorityOf(layer), -7);
     layer->removeFromParent();
     EXPECT_FALSE(dispatcher->isRegistered(layer));
+}
+
+// A plain node that takes touches through a touch switch, as a text field does.
+class SwitchedNode : public eng::Node, public eng::TouchDelegate {
+public:
+    SwitchedNode() : touches(this, this) {}
+    void onEnter() override {
+        touches.onEnter();
+        Node::onEnter();
+    }
+    void onExit() override {
+        touches.onExit();
+        Node::onExit();
+    }
+    bool ccTouchBegan(eng::Touch*, eng::Event*) override {
+        ++began;
+        return true;
+    }
+    eng::Ref* touchDelegateOwner() override { return this; }
+
+    eng::TouchSwitch touches;
+    int began = 0;
+};
+
+TEST_F(TouchDispatch, ANodesTouchSwitchFollowsTheLayersRule) {
+    auto* dispatcher = eng::Director::getInstance()->getTouchDispatcher();
+    auto* node = eng::createAutoreleased<SwitchedNode>();
+    node->touches.enable(-3, true);
+    EXPECT_FALSE(dispatcher->isRegistered(node));  // not in the scene yet
+    scene->addChild(node);
+    EXPECT_TRUE(dispatcher->isRegistered(node));
+    EXPECT_EQ(dispatcher->priorityOf(node), -3);
+    node->touches.setPriority(-9);
+    EXPECT_EQ(dispatcher->priorityOf(node), -9);
+    // Swallowing: a claim at -9 hides the touch from a layer behind it.
+    add("behind", 0, false, true);
+    driver.tap(10, 10);
+    EXPECT_EQ(node->began, 1);
+    EXPECT_TRUE(journal.empty());
+
+    node->touches.setEnabled(false);
+    EXPECT_FALSE(dispatcher->isRegistered(node));
+    node->touches.setEnabled(true);  // running: at once
+    EXPECT_TRUE(dispatcher->isRegistered(node));
+    node->retain();
+    node->removeFromParent();
+    EXPECT_FALSE(dispatcher->isRegistered(node));
+    scene->addChild(node);  // and again on the next enter
+    EXPECT_EQ(dispatcher->priorityOf(node), -9);
+    node->release();
 }
 
 }  // namespace

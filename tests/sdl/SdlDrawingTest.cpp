@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/ShaderProgram.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "tests/sdl/SdlTestSupport.h"
 
 namespace {
@@ -160,6 +161,53 @@ TEST_F(SdlDrawingTest, GreySpriteShowsTheLumaOfEachTexelAndIgnoresItsColour) {
         SCOPED_TRACE(testing::Message() << "case " << n);
         EXPECT_TRUE(sameColour(atDesign(shot, 125, 125), c.expected));
     }
+}
+
+TEST_F(SdlDrawingTest, APictureMadeOfPixelsInMemoryShowsThem) {
+    // 20 x 20 in four quarters, rows from the top: red, blue / green,
+    // half-transparent white.
+    const Color4B quarters[2][2] = {{kRed, kBlue},
+                                    {Color4B(0, 255, 0, 255), Color4B(255, 255, 255, 128)}};
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const Color4B& c = quarters[y / 10][x / 10];
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    eng::Texture2D* texture = eng::Texture2D::createWithPixels(20, 20, rgba);
+    ASSERT_NE(texture, nullptr);
+    texture->retain();  // for both cases
+    struct Case {
+        const char* what;
+        bool grey;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;  // over black
+    };
+    const Case cases[] = {
+        {"as made", false, kRed, kBlue, Color4B(0, 255, 0, 255), Color4B(128, 128, 128, 255)},
+        {"grey", true, Color4B(76, 76, 76, 255), Color4B(29, 29, 29, 255),
+         Color4B(150, 150, 150, 255), Color4B(128, 128, 128, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->removeAllChildren();
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setPosition(Point(100, 100));
+        sprite->setScale(5);  // 100 x 100 points
+        if (c.grey) {
+            sprite->setShaderProgram(greyProgram());
+        }
+        scene()->addChild(sprite);
+        eng::Screenshot shot = drawFrame();
+        EXPECT_TRUE(sameColour(atDesign(shot, 125, 175), c.topLeft));
+        EXPECT_TRUE(sameColour(atDesign(shot, 175, 175), c.topRight));
+        EXPECT_TRUE(sameColour(atDesign(shot, 125, 125), c.bottomLeft));
+        EXPECT_TRUE(sameColour(atDesign(shot, 175, 125), c.bottomRight));
+        EXPECT_TRUE(sameColour(atDesign(shot, 90, 150), kBlack));
+    }
+    texture->release();
 }
 
 TEST_F(SdlDrawingTest, ZOrderDecidesWhichOfTwoOverlappingSpritesShows) {

@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/platform/InputMethod.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextFieldTTF.h"
 #include "tests/sdl/SdlTestSupport.h"
 #include "tests/support/TouchRecorder.h"
 
@@ -62,6 +65,35 @@ void pushText(const char* text) {
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, text, sizeof e.text.text);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushComposition(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// A composition too long for SDL_TEXTEDITING; the receiver frees the text.
+void pushLongComposition(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.text = SDL_strdup(text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// A commit as SDL's input-method support sends it: pieces of at most 31
+// bytes, each ending at a character boundary.
+int pushCommit(const std::string& text) {
+    int events = 0;
+    for (size_t at = 0; at < text.size();) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        at += SDL_utf8strlcpy(e.text.text, text.c_str() + at, sizeof e.text.text);
+        EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ++events;
+    }
+    return events;
 }
 
 class SdlInputTest : public sdltest::SdlTest {
@@ -236,6 +268,130 @@ TEST_F(SdlInputTest, ShakeKeySendsAJoltAndRestOneReadingAFrame) {
         EXPECT_FLOAT_EQ(events[0].az, r.z);
     }
     EXPECT_TRUE(poll().empty());
+}
+
+TEST_F(SdlInputTest, KeysWhileComposingBelongToTheInputMethod) {
+    struct Step {
+        const char* what;
+        std::function<void()> push;
+        std::vector<InputEvent::Kind> expected;
+    };
+    auto keys = [] {
+        for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_F1}) {
+            pushKey(key);
+        }
+    };
+    const std::vector<InputEvent::Kind> allKeys = {
+        InputEvent::Kind::DeleteBackward, InputEvent::Kind::Return, InputEvent::Kind::Return,
+        InputEvent::Kind::BackKey, InputEvent::Kind::MenuKey};
+    const Step steps[] = {
+        {"composing: only the menu key passes",
+         [&] {
+             pushComposition("zhong");
+             keys();
+         },
+         {InputEvent::Kind::Composition, InputEvent::Kind::MenuKey}},
+        {"committed: every key passes again",
+         [&] {
+             pushText("\xE4\xB8\xAD");
+             keys();
+         },
+         {InputEvent::Kind::Text, allKeys[0], allKeys[1], allKeys[2], allKeys[3], allKeys[4]}},
+        {"a cancelled composition gives the keys back too",
+         [&] {
+             pushComposition("wen");
+             pushComposition("");
+             keys();
+         },
+         {InputEvent::Kind::Composition, InputEvent::Kind::Composition, allKeys[0], allKeys[1],
+          allKeys[2], allKeys[3], allKeys[4]}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.push();
+        std::vector<InputEvent> events = poll();
+        ASSERT_EQ(events.size(), step.expected.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].kind, step.expected[i]) << "event " << i;
+        }
+    }
+}
+
+// A field attached to the input method, typed into through SDL's events.
+class SdlTypingTest : public SdlInputTest {
+protected:
+    void SetUp() override {
+        SdlInputTest::SetUp();
+        field = eng::TextFieldTTF::textFieldWithPlaceHolder("", "Arial", 20);
+        field->setPosition(400, 240);
+        scene()->addChild(field);
+        driver_.frames(1);
+    }
+    void open() {
+        ASSERT_TRUE(field->attachWithIME());
+        driver_.frames(1);
+        ASSERT_TRUE(SDL_IsTextInputActive());
+    }
+
+    eng::TextFieldTTF* field = nullptr;
+};
+
+TEST_F(SdlTypingTest, TextInputIsOnOnlyWhileTheKeyboardIsOpen) {
+    EXPECT_FALSE(SDL_IsTextInputActive());  // no field yet
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(field->attachWithIME());
+        driver_.frames(1);
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        ASSERT_TRUE(field->detachWithIME());
+        driver_.frames(1);
+        EXPECT_FALSE(SDL_IsTextInputActive());
+    }
+}
+
+TEST_F(SdlTypingTest, CommittedChineseReachesTheFieldEvenInSeveralEvents) {
+    open();
+    pushText("\xE4\xB8\xAD\xE6\x96\x87");  // 中文
+    driver_.frames(1);
+    EXPECT_EQ(field->getString(), "\xE4\xB8\xAD\xE6\x96\x87");
+
+    const std::string longCommit =
+        "\xE5\xA4\xA7\xE5\xAE\xB6\xE5\xA5\xBD\xEF\xBC\x8C"  // 大家好，
+        "\xE4\xBB\x8A\xE5\xA4\xA9\xE6\x89\x8B\xE6\xB0\x94"  // 今天手气
+        "\xE4\xB8\x8D\xE9\x94\x99\xE5\x91\x80 ok";          // 不错呀 ok
+    EXPECT_EQ(pushCommit(longCommit), 2);
+    driver_.frames(1);
+    EXPECT_EQ(field->getString(), "\xE4\xB8\xAD\xE6\x96\x87" + longCommit);
+}
+
+TEST_F(SdlTypingTest, ACompositionShowsAfterTheTextUntilItIsCommittedOrCancelled) {
+    open();
+    pushText("ok");
+    pushComposition("zhong");
+    pushKey(SDLK_BACKSPACE);  // the input method's: the field keeps its text
+    pushKey(SDLK_RETURN);     // and stays open
+    driver_.frames(1);
+    EXPECT_EQ(field->getString(), "ok");
+    EXPECT_EQ(field->getDisplayedString(), "okzhong");
+    EXPECT_EQ(eng::IMEDispatcher::getInstance().attached(), field);
+
+    pushComposition("");
+    pushText("\xE4\xB8\xAD");  // 中
+    driver_.frames(1);
+    EXPECT_EQ(field->getString(), "ok\xE4\xB8\xAD");
+    EXPECT_EQ(field->getDisplayedString(), "ok\xE4\xB8\xAD");
+
+    // Longer than SDL_TEXTEDITING holds: the extended event brings it whole.
+    const std::string pinyin = "zhongguorenmindaxuejisuanjixueyuan";
+    ASSERT_GT(pinyin.size(), sizeof(SDL_TextEditingEvent::text));
+    pushLongComposition(pinyin.c_str());
+    driver_.frames(1);
+    EXPECT_EQ(field->getDisplayedString(), "ok\xE4\xB8\xAD" + pinyin);
+    pushComposition("");  // cancelled
+    pushKey(SDLK_BACKSPACE);
+    driver_.frames(1);
+    EXPECT_EQ(field->getString(), "ok");
+    EXPECT_EQ(field->getDisplayedString(), "ok");
 }
 
 TEST_F(SdlInputTest, ClosingTheWindowAsksTheLoopToStop) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fstream>
@@ -157,8 +158,22 @@ void FrameServer::stop() {
 }
 
 void FrameServer::answer(int cmd, std::vector<std::string> replies) {
+    respond(cmd, [replies](const std::string&, size_t) { return replies; });
+}
+
+void FrameServer::answerInTurn(int cmd, std::vector<std::string> replies) {
+    respond(cmd, [replies](const std::string&, size_t nth) {
+        if (replies.empty()) {
+            return std::vector<std::string>();
+        }
+        return std::vector<std::string>{replies[std::min(nth, replies.size() - 1)]};
+    });
+}
+
+void FrameServer::respond(int cmd, Responder reply) {
     std::lock_guard<std::mutex> lock(mutex_);
-    script_[cmd] = std::move(replies);
+    script_[cmd] = std::move(reply);
+    answered_[cmd] = 0;
 }
 
 void FrameServer::setEcho(bool on) {
@@ -313,6 +328,8 @@ void FrameServer::takeBytes(Connection& c, const char* data, size_t n) {
         std::string plain = scramble(raw.substr(4), key_);
         int cmd = cmdOf(plain);
         std::vector<std::string> out;
+        Responder reply;
+        size_t nth = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             messages_.push_back(Message{c.index, cmd, plain});
@@ -321,11 +338,15 @@ void FrameServer::takeBytes(Connection& c, const char* data, size_t n) {
             }
             auto it = script_.find(cmd);
             if (it != script_.end()) {
-                for (const auto& reply : it->second) {
-                    out.push_back(frame(reply, key_));
-                }
+                reply = it->second;
+                nth = answered_[cmd]++;
             }
             changed_.notify_all();
+        }
+        if (reply) {
+            for (const auto& text : reply(plain, nth)) {
+                out.push_back(frame(text, key_));
+            }
         }
         for (const auto& bytes : out) {
             sendAll(c.fd, bytes);

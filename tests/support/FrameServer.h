@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,14 @@ public:
     // Scripted answers: each message with this "cmd" is answered with these
     // plain JSON texts, one frame each, in one write per frame.
     void answer(int cmd, std::vector<std::string> replies);
+    // Answers in turn: the n-th message with this "cmd" (counted over all
+    // connections, from 0) gets replies[n], and every later one the last.
+    void answerInTurn(int cmd, std::vector<std::string> replies);
+    // Answers made from the message: `reply` gets its plain body and how many
+    // messages of this "cmd" came before it, and gives the plain JSON texts to
+    // send. It runs on the connection's thread, outside the server's lock.
+    using Responder = std::function<std::vector<std::string>(const std::string& plain, size_t nth)>;
+    void respond(int cmd, Responder reply);
     // Sends every received frame back as it came (length word and body).
     void setEcho(bool on);
 
@@ -117,7 +126,8 @@ private:
     bool stopping_ = false;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<Message> messages_;
-    std::map<int, std::vector<std::string>> script_;
+    std::map<int, Responder> script_;
+    std::map<int, size_t> answered_;  // messages of each scripted "cmd" so far
     bool echo_ = false;
 };
 

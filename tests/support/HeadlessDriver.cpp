@@ -172,6 +172,13 @@ void HeadlessDriver::type(const std::string& text) {
     frames(1);
 }
 
+void HeadlessDriver::compose(const std::string& text) {
+    eng::InputEvent e = event(eng::InputEvent::Kind::Composition);
+    e.text = text;
+    push(e);
+    frames(1);
+}
+
 void HeadlessDriver::deleteBackward() {
     push(event(eng::InputEvent::Kind::DeleteBackward));
     frames(1);

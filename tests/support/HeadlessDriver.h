@@ -55,6 +55,8 @@ public:
     void shake();
     void accelerate(float x, float y, float z);
     void type(const std::string& text);
+    // What a desktop input method is composing ("" ends the composition).
+    void compose(const std::string& text);
     void deleteBackward();
     void pressReturn();
 

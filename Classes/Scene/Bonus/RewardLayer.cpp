@@ -29,7 +29,7 @@ RewardLayer* RewardLayer::startRewLayer() {
 
 bool RewardLayer::isRouletteOpen() {
     const Json::Value& roulette = KazModel::getInstance()->roulette_free;
-    return JsonRead::intOf(JsonRead::member(roulette, "open")) == 1;
+    return JsonRead::looseInt(JsonRead::member(roulette, "open")) == 1;
 }
 
 bool RewardLayer::isLuckyCardOpen() {
@@ -37,7 +37,7 @@ bool RewardLayer::isLuckyCardOpen() {
         HttpAgent::getInstance()->packets[kGameConfigAction - HttpAgent::kFirstAction];
     const Json::Value& cards = JsonRead::member(
         JsonRead::member(JsonRead::member(slot.response, "data"), "achievement"), "card_list");
-    return JsonRead::intOf(JsonRead::member(cards, "week_open")) == 1;
+    return JsonRead::looseInt(JsonRead::member(cards, "week_open")) == 1;
 }
 
 int RewardLayer::firstTab() {

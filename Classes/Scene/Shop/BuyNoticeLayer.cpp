@@ -32,12 +32,12 @@ bool BuyNoticeLayer::init() {
 
     const Json::Value& tiers = KazModel::getInstance()->pay;
     for (int tier = 0; tier < kTiers; ++tier) {
-        const Json::Value& entry = JsonRead::at(tiers, tier);
+        const Json::Value& entry = JsonRead::element(tiers, tier);
         const int line = tier + 1;
         addLabel(line, KazModel::getStr(kTierKeys[tier]), false);
-        addLabel(line, std::to_string(JsonRead::intOf(JsonRead::member(entry, "rmb"))), true);
+        addLabel(line, std::to_string(JsonRead::looseInt(JsonRead::member(entry, "rmb"))), true);
         addLabel(line, KazModel::getStr("buyNotice_label_4"), false);
-        addLabel(line, JsonRead::textOf(JsonRead::member(entry, "percent")) + "%", true);
+        addLabel(line, JsonRead::looseText(JsonRead::member(entry, "percent")) + "%", true);
         addLabel(line, KazModel::getStr("buyNotice_label_5"), false);
     }
     setLblSize(kTitleSize, kTextSize, 0);

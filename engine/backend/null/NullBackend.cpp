@@ -24,6 +24,12 @@ void NullBackend::showMessageBox(const std::string& message, const std::string& 
     messageBoxes_.push_back({message, title});
 }
 
+void NullBackend::setTextInput(bool on, const Rect& fieldRect) {
+    textInputOn_ = on;
+    textInputRect_ = fieldRect;
+    ++textInputChanges_;
+}
+
 namespace {
 // Length of the UTF-8 sequence starting at s[i], never past the end.
 size_t sequenceLength(const std::string& s, size_t i) {

@@ -15,7 +15,10 @@
 //   does not fit when it has no space;
 // - picture sizes read from the PNG header of the file;
 // - message boxes recorded, and the last frame's draw commands and mapping
-//   kept, with a count of the frames rendered.
+//   kept (pictures made in memory with their pixels), with a count of the
+//   frames rendered;
+// - the text-input switch recorded: on or off, the field's rectangle, and how
+//   many times the core changed it.
 // Does not: draw pixels, play sound (NullAudio records sound).
 
 #include <deque>
@@ -45,6 +48,7 @@ public:
     bool pictureSize(const std::string& fullPath, Size& out) override;
     void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) override;
     void showMessageBox(const std::string& message, const std::string& title) override;
+    void setTextInput(bool on, const Rect& fieldRect) override;
 
     const std::vector<MessageBoxCall>& messageBoxes() const { return messageBoxes_; }
     void clearMessageBoxes() { messageBoxes_.clear(); }
@@ -52,6 +56,10 @@ public:
     // What the last frame rendered drew, and where.
     const std::vector<DrawCommand>& lastFrameCommands() const { return lastCommands_; }
     const FrameMapping& lastMapping() const { return lastMapping_; }
+    // The text-input switch as the core last set it.
+    bool textInputOn() const { return textInputOn_; }
+    const Rect& textInputRect() const { return textInputRect_; }
+    unsigned textInputChanges() const { return textInputChanges_; }
 
     // The measuring rule on its own, for tests and other backends' fallbacks.
     static TextLayout measure(const std::string& text, float fontSize, float wrapWidth);
@@ -63,6 +71,9 @@ private:
     std::vector<DrawCommand> lastCommands_;
     FrameMapping lastMapping_;
     unsigned frames_ = 0;
+    bool textInputOn_ = false;
+    Rect textInputRect_;
+    unsigned textInputChanges_ = 0;
 };
 
 // Reads the pixel size from a PNG file's header; false when it is not a PNG.

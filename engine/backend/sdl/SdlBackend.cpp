@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/backend/null/NullBackend.h"
@@ -45,6 +46,8 @@ SdlBackend::~SdlBackend() {
 
 std::unique_ptr<SdlBackend> SdlBackend::createWindow(const std::string& title, int width,
                                                      int height) {
+    // Compositions longer than an SDL_TEXTEDITING event holds come whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("sdl: no display: %s", SDL_GetError());
         return nullptr;
@@ -70,7 +73,8 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(const std::string& title, i
         log("sdl: cannot draw in the window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_StartTextInput();
+    // SDL starts text input with the video; it waits for a field here.
+    SDL_StopTextInput();
     backend->finishSetup();
     return backend;
 }
@@ -123,6 +127,35 @@ Point SdlBackend::windowToFrame(float windowX, float windowY) const {
     float sx = w > 0 ? pixels.width / static_cast<float>(w) : 1.0f;
     float sy = h > 0 ? pixels.height / static_cast<float>(h) : 1.0f;
     return Point(windowX * sx, windowY * sy);
+}
+
+void SdlBackend::framePixelToWindow(float& sx, float& sy) const {
+    Point unit = windowToFrame(1, 1);
+    sx = unit.x > 0 ? 1 / unit.x : 1;
+    sy = unit.y > 0 ? 1 / unit.y : 1;
+}
+
+void SdlBackend::setTextInput(bool on, const Rect& fieldRect) {
+    if (!window_) {
+        return;  // nothing types off-screen
+    }
+    if (!on) {
+        SDL_StopTextInput();
+        input_.endComposition();
+        return;
+    }
+    float sx = 1;
+    float sy = 1;
+    framePixelToWindow(sx, sy);
+    SDL_Rect rect;
+    rect.x = static_cast<int>(std::lround(fieldRect.getMinX() * sx));
+    rect.y = static_cast<int>(std::lround(fieldRect.getMinY() * sy));
+    rect.w = static_cast<int>(std::lround(fieldRect.size.width * sx));
+    rect.h = static_cast<int>(std::lround(fieldRect.size.height * sy));
+    SDL_SetTextInputRect(&rect);
+    if (!SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+    }
 }
 
 void SdlBackend::pollInput(std::vector<InputEvent>& out) {

@@ -14,6 +14,11 @@
 // - input in frame pixels (SdlInput lists the keys): mouse and finger
 //   positions are scaled from SDL's window units to renderer pixels, and the
 //   director maps them to design points;
+// - typed text only while the core wants it (the soft keyboard is open):
+//   SDL text input started then, with its rectangle on the attached field so
+//   that a desktop input method (IBus, Fcitx) opens its candidates beside it,
+//   and stopped when the keyboard closes; compositions longer than an SDL
+//   event holds arrive whole (SDL's extended text-editing events);
 // - message boxes through SDL's own when there is a window, always logged;
 // - the last frame's pixels, and a PNG of them.
 // Does not: play sound (SdlAudio does), wait for vsync (the application loop
@@ -68,6 +73,7 @@ public:
     bool pictureSize(const std::string& fullPath, Size& out) override;
     void render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) override;
     void showMessageBox(const std::string& message, const std::string& title) override;
+    void setTextInput(bool on, const Rect& fieldRect) override;
     bool quitRequested() const override { return input_.quitRequested(); }
 
     // The pixels of the last frame drawn (in a window: what the renderer
@@ -82,6 +88,8 @@ private:
     SdlBackend();
     void finishSetup();
     Point windowToFrame(float windowX, float windowY) const;
+    // Window units per frame pixel, across and down.
+    void framePixelToWindow(float& sx, float& sy) const;
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;

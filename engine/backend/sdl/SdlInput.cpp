@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlInput.h"
 
+#include <SDL_stdinc.h>
 #include <SDL_touch.h>
 
 #include <algorithm>
@@ -46,8 +47,19 @@ int SdlInput::fingerTouchId(SDL_FingerID finger, bool allocate) {
     return id;
 }
 
+void SdlInput::composition(const char* text, std::vector<InputEvent>& out) {
+    InputEvent e = simple(InputEvent::Kind::Composition);
+    e.text = text ? text : "";
+    composing_ = !e.text.empty();
+    out.push_back(e);
+}
+
 void SdlInput::key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out) {
     SDL_Keycode code = key.keysym.sym;
+    if (composing_ && (code == SDLK_BACKSPACE || code == SDLK_RETURN || code == SDLK_KP_ENTER ||
+                       code == SDLK_ESCAPE)) {
+        return;  // editing, committing or cancelling the composition
+    }
     if (code == SDLK_BACKSPACE) {
         out.push_back(simple(InputEvent::Kind::DeleteBackward));
         return;
@@ -132,9 +144,17 @@ void SdlInput::translate(const SDL_Event& event, const ToFrame& toFrame, const S
         case SDL_TEXTINPUT: {
             InputEvent e = simple(InputEvent::Kind::Text);
             e.text = event.text.text;
+            composing_ = false;  // committed
             out.push_back(e);
             break;
         }
+        case SDL_TEXTEDITING:
+            composition(event.edit.text, out);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            composition(event.editExt.text, out);
+            SDL_free(event.editExt.text);  // ours to free, by SDL's rule
+            break;
         default:
             break;
     }

@@ -86,6 +86,7 @@ void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapp
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.endFrame();
+    pictures_.dropUnusedImages();
 }
 
 void SdlPainter::setClip(bool active, const Rect& clip) {
@@ -115,7 +116,8 @@ void SdlPainter::drawRectangle(const DrawCommand& cmd) {
 }
 
 void SdlPainter::drawPicture(const DrawCommand& cmd) {
-    const SdlPictures::Picture* picture = pictures_.get(cmd.picture, cmd.grey);
+    const SdlPictures::Picture* picture =
+        cmd.pixels ? pictures_.get(cmd.pixels, cmd.grey) : pictures_.get(cmd.picture, cmd.grey);
     if (!picture) {
         drawMissingPicture(cmd);
         return;

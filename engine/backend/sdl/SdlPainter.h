@@ -4,9 +4,9 @@
 //
 // Supports:
 // - pictures (sprites, sprite frames, char-map cells, progress timers,
-//   particles) with any affine transform (scale x/y including negative,
-//   rotation, skew), the shown part of the file, flip x/y, tinted by the
-//   command's colour and opacity;
+//   particles), from files or made in memory, with any affine transform (scale x/y including
+//   negative, rotation, skew), the shown part of the file, flip x/y, tinted by the command's colour
+//   and opacity;
 // - grey pictures: the grey copy of the picture, the vertex colour ignored;
 // - a picture that cannot be loaded: a box of its size with a thin border;
 // - colour rectangles with opacity;

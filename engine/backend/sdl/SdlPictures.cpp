@@ -4,16 +4,26 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
 namespace eng {
 
+namespace {
+void destroy(const SdlPictures::Picture& picture) {
+    if (picture.texture) {
+        SDL_DestroyTexture(picture.texture);
+    }
+}
+}  // namespace
+
 SdlPictures::~SdlPictures() {
     for (auto& [key, picture] : pictures_) {
-        if (picture.texture) {
-            SDL_DestroyTexture(picture.texture);
-        }
+        destroy(picture);
+    }
+    for (auto& [key, entry] : images_) {
+        destroy(entry.picture);
     }
 }
 
@@ -53,6 +63,55 @@ const SdlPictures::Picture* SdlPictures::get(const std::string& path, bool grey)
         log("sdl: cannot convert picture %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
+    picture = makePicture(rgba, grey, path.c_str());
+    return picture.texture ? &picture : nullptr;
+}
+
+const SdlPictures::Picture* SdlPictures::get(const std::shared_ptr<const PixelImage>& image,
+                                             bool grey) {
+    if (!image) {
+        return nullptr;
+    }
+    auto key = std::make_pair(image.get(), grey);
+    auto it = images_.find(key);
+    if (it != images_.end()) {
+        if (!it->second.image.expired()) {
+            return it->second.picture.texture ? &it->second.picture : nullptr;
+        }
+        destroy(it->second.picture);  // an image gone, another at its address
+        images_.erase(it);
+    }
+    ImagePicture& entry = images_[key];
+    entry.image = image;
+    // A copy: the surface is turned grey in place, and the image stays as made.
+    SDL_Surface* rgba =
+        SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!rgba) {
+        log("sdl: cannot make a surface of an image in memory: %s", SDL_GetError());
+        return nullptr;
+    }
+    for (int y = 0; y < image->height; ++y) {
+        std::memcpy(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch,
+                    image->rgba.data() + static_cast<size_t>(y) * image->width * 4,
+                    static_cast<size_t>(image->width) * 4);
+    }
+    entry.picture = makePicture(rgba, grey, "an image in memory");
+    return entry.picture.texture ? &entry.picture : nullptr;
+}
+
+void SdlPictures::dropUnusedImages() {
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it->second.image.expired()) {
+            destroy(it->second.picture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SdlPictures::Picture SdlPictures::makePicture(SDL_Surface* rgba, bool grey, const char* what) {
+    Picture picture;
     if (grey) {
         makeGrey(rgba);
     }
@@ -64,10 +123,10 @@ const SdlPictures::Picture* SdlPictures::get(const std::string& path, bool grey)
         picture.width = rgba->w;
         picture.height = rgba->h;
     } else {
-        log("sdl: cannot make a texture of %s: %s", path.c_str(), SDL_GetError());
+        log("sdl: cannot make a texture of %s: %s", what, SDL_GetError());
     }
     SDL_FreeSurface(rgba);
-    return picture.texture ? &picture : nullptr;
+    return picture;
 }
 
 }  // namespace eng

@@ -1,17 +1,22 @@
 #pragma once
 
-// Picture files as SDL textures, loaded with SDL2_image and kept for the
-// backend's life.
+// Pictures as SDL textures: files loaded with SDL2_image and kept for the
+// backend's life, and images made in memory, kept while they live.
 //
 // Supports: every format SDL2_image reads (the build's placeholders are PNG);
-// a grey copy of a picture, each texel 0.299 R + 0.587 G + 0.114 B with its
-// alpha kept; linear filtering when a picture is scaled.
-// Does not: unload pictures, rotated sprite-sheet frames. A picture that cannot
-// be loaded is reported once and then asked for no more.
+// RGBA images in memory (PixelImage), made into a texture once and dropped by
+// dropUnusedImages() once the image is gone; a grey copy of either, each texel
+// 0.299 R + 0.587 G + 0.114 B with its alpha kept; linear filtering when a
+// picture is scaled.
+// Does not: unload picture files, rotated sprite-sheet frames. A picture that
+// cannot be loaded is reported once and then asked for no more.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+
+#include "engine/backend/Backend.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -34,13 +39,26 @@ public:
 
     // Null when the file cannot be loaded.
     const Picture* get(const std::string& path, bool grey);
+    // Null when SDL cannot make a texture of the image.
+    const Picture* get(const std::shared_ptr<const PixelImage>& image, bool grey);
+    // Frees the textures of images in memory that nobody holds any more.
+    void dropUnusedImages();
 
     // Turns a 32-bit RGBA surface (SDL_PIXELFORMAT_RGBA32) grey in place.
     static void makeGrey(SDL_Surface* rgba);
 
 private:
+    // A texture of an RGBA surface (freed here), or null.
+    Picture makePicture(SDL_Surface* rgba, bool grey, const char* what);
+
+    struct ImagePicture {
+        std::weak_ptr<const PixelImage> image;  // expired: the address may be reused
+        Picture picture;
+    };
+
     SDL_Renderer* renderer_;
-    std::map<std::pair<std::string, bool>, Picture> pictures_;  // by (path, grey)
+    std::map<std::pair<std::string, bool>, Picture> pictures_;           // by (path, grey)
+    std::map<std::pair<const PixelImage*, bool>, ImagePicture> images_;  // by (image, grey)
 };
 
 }  // namespace eng

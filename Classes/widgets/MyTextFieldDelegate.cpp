@@ -1,0 +1,4 @@
+#include "widgets/MyTextFieldDelegate.h"
+
+void MyTextFieldDelegate::onTextFieldOpenIME(eng::Node*) {}
+void MyTextFieldDelegate::onTextFieldCloseIME(eng::Node*) {}
