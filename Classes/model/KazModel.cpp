@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
+#include "model/AchievementModel.h"
 #include "net/HttpAgent.h"
 #include "net/JPacket.h"
 #include "net/MyTcpClient.h"
@@ -752,6 +753,7 @@ void KazModel::upate(float dt) {
     total_win = JsonRead::intOf(data, "total_win");
     total_board = JsonRead::intOf(data, "total_board");
     hasNewMsg = JsonRead::intOf(data, "hasNewMsg");
+    AchievementModel::getInstance()->checkLv();
 
     redPacketAddress = JsonRead::intOf(data, "red_packet_address");
     eng::Node* running = eng::Director::getInstance()->getRunningScene();
@@ -831,12 +833,14 @@ int KazModel::handler_cmd(JPacket& packet) {
     const Json::Value& message = packet.tojson();
     switch (packet.sefe_check()) {
         case 4004:
+            AchievementModel::getInstance()->checksendLaba(1);
             money = JsonRead::intOf(message, "money");
             if (selectorTarget && selectorFunc) {
                 (selectorTarget->*selectorFunc)(-1);
             }
             break;
         case 4008:
+            AchievementModel::getInstance()->checkShareNums(1);
             break;
         case 5000: {
             money = JsonRead::intOf(message, "money");
@@ -1125,6 +1129,8 @@ void KazModel::handler_server_recharge_uc(const Json::Value& message) {
     double_card = JsonRead::intOf(message, "double_card");
     change_card = JsonRead::intOf(message, "change_card");
     const int addrmb = JsonRead::intOf(message, "addrmb");
+    AchievementModel::getInstance()->checkczRMB(addrmb);
+    AchievementModel::getInstance()->checkczTotal(addrmb);
     if (addrmb == 0) {
         luckyMarker = 1;
     }
