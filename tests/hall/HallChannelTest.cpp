@@ -8,12 +8,17 @@
 
 #include "Scene/Load/GameLoadScene.h"
 #include "engine/scene/LabelAtlas.h"
+#include "model/AchievementModel.h"
 #include "tests/hall/HallFixture.h"
 
 namespace {
 
 using namespace halltest;
 namespace hall = testsupport::hall;
+
+// The achievement counters the hall channel raises.
+constexpr int kLabaCounter = 20;
+constexpr int kShareCounter = 19;
 
 class HallChannelTest : public HallTest {
 protected:
@@ -194,7 +199,7 @@ TEST_F(HallChannelTest, UnknownAndIgnoredMessagesChangeNothing) {
     ASSERT_TRUE(loggedIntoHall());
     model_->money = 500;
     for (const std::string& message :
-         {hall::welcome(), hall::shareCounted(), std::string(R"({"cmd":4999,"money":1})"),
+         {hall::welcome(), std::string(R"({"cmd":4999,"money":1})"),
           std::string(R"({"cmd":"4004","money":2})"), std::string("not json")}) {
         ASSERT_TRUE(hallServer_->sendFrame(message));
     }
@@ -203,6 +208,17 @@ TEST_F(HallChannelTest, UnknownAndIgnoredMessagesChangeNothing) {
         push(hall::loudspeaker("阿明", 1, 0, "最后"), [&] { return model_->hornCount == 1; }));
     EXPECT_EQ(model_->money, 500);
     EXPECT_EQ(toasts(takeJavaCalls()), Calls{});
+}
+
+TEST_F(HallChannelTest, EachShareAcknowledgementCountsOneShare) {
+    ASSERT_TRUE(loggedIntoHall());
+    AchievementModel* achievements = AchievementModel::getInstance();
+    const int before = achievements->getCurNums(kShareCounter);
+    const int labaBefore = achievements->getCurNums(kLabaCounter);
+    ASSERT_TRUE(hallServer_->sendFrame(hall::shareCounted()));
+    ASSERT_TRUE(push(hall::shareCounted(),
+                     [&] { return achievements->getCurNums(kShareCounter) == before + 2; }));
+    EXPECT_EQ(achievements->getCurNums(kLabaCounter), labaBefore);
 }
 
 // Sending a loudspeaker message, by where the player is.
@@ -219,32 +235,40 @@ const LabaCase kLabaCases[] = {
     {"match table", 1, 0, 1, 902},
 };
 
-TEST_F(HallChannelTest, ALoudspeakerMessageIsFilteredSentAndConfirmed) {
-    hall::script(*hallServer_, 9000);
+TEST_F(HallChannelTest, ALoudspeakerMessageIsFilteredSentConfirmedAndHeardBack) {
+    hall::script(*hallServer_, {20000, 1000, 1, 4});
     ASSERT_TRUE(loggedIntoHall());
     model_->setSelector(&recorder_, eng::selector(&ResultRecorder::onResult));
     model_->hornPrice = 1000;
-    size_t sent = 0;
+    const int sentBefore = AchievementModel::getInstance()->getCurNums(kLabaCounter);
+    int sent = 0;
     for (const LabaCase& c : kLabaCases) {
         SCOPED_TRACE(c.where);
         model_->inTable = c.inTable;
         model_->propsMode = c.propsMode;
         model_->matchMode = c.matchMode;
-        model_->money = 10000;
+        model_->money = 1000;  // just enough
         model_->sendLaba("你个傻逼，快来");
         ++sent;
-        ASSERT_TRUE(pump([&] { return model_->money == 9000; }));
+        const int left = 20000 - 1000 * sent;
+        ASSERT_TRUE(pump([&] { return model_->money == left && model_->hornCount == sent; }));
         EXPECT_EQ(model_->paySource, c.source);
         const std::vector<Json::Value> messages = hall::received(*hallServer_, 1002);
-        ASSERT_EQ(messages.size(), sent);
+        ASSERT_EQ(messages.size(), static_cast<size_t>(sent));
         const Json::Value& m = messages.back();
         EXPECT_EQ(m["uid"].asInt(), kUid);
         EXPECT_EQ(m["vid"].asInt(), 101);
         EXPECT_EQ(m["name"].asString(), kName);
         EXPECT_EQ(m["skey"].asString(), kSkey);
         EXPECT_EQ(m["str"].asString(), "你个*，快来");
+        const HornRecord& heard = model_->hornRing[sent - 1];
+        EXPECT_EQ(heard.name, std::string(kName) + ": ");
+        EXPECT_EQ(heard.str, "你个*，快来");
+        EXPECT_EQ(heard.sex, 1);
+        EXPECT_EQ(heard.vlevel, 4);
     }
     EXPECT_EQ(recorder_.values, std::vector<int>(sent, -1));
+    EXPECT_EQ(AchievementModel::getInstance()->getCurNums(kLabaCounter), sentBefore + sent);
     EXPECT_EQ(takeJavaCalls().size(), 0u) << "no recharge was offered";
 }
 

@@ -111,6 +111,32 @@ TEST_F(HeartbeatTest, AnUnchangedValueKeepsTheLocalBalanceAChangedOneReplacesIt)
     EXPECT_EQ(model_->lastMoney, 9000);
 }
 
+TEST_F(HeartbeatTest, TheAnswersLevelIsCheckedAgainstTheLevelTasks) {
+    // Task 27 of the task table: level 10, from 1403 experience on.
+    hallapi::HallConfig config;
+    config.achievement["ids"].append(27);
+    config.achievement["idss"].append(0);
+    api_.script("QxConfig", {hallapi::qxConfig(config)});
+    HttpAgent::getInstance()->doGameConfig();
+    ASSERT_TRUE(pump([] { return slot(1034).status == 3; }));
+    const Json::Value& flags = slot(1034).response["data"]["achievement"]["idss"];
+
+    HeartBeat below;
+    below.exp = 1402;
+    below.totalBoard = 1;
+    HeartBeat reached = below;
+    reached.exp = 1403;
+    reached.totalBoard = 2;
+    api_.script("HeartBeat", {hallapi::heartBeat(below), hallapi::heartBeat(reached)});
+    model_->heartBeat = 1;
+    model_->startHeartBeat();
+    ASSERT_TRUE(answered(1));
+    EXPECT_EQ(flags[0].asInt(), 0) << "level 9 completes nothing";
+    ASSERT_TRUE(answered(2));
+    EXPECT_EQ(flags[0].asInt(), 1) << "announced at level 10";
+    EXPECT_NE(driver().findByText(model_->getAchievementName(27)), nullptr) << driver().dump();
+}
+
 TEST_F(HeartbeatTest, TheDelayIsCountedIn64BitMilliseconds) {
     HeartBeat late;
     late.totalBoard = 7;

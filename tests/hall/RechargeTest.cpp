@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/AchievementModel.h"
 #include "tests/hall/HallFixture.h"
 #include "tests/support/JvmSupport.h"
 
@@ -16,6 +17,10 @@ using namespace halltest;
 namespace hall = testsupport::hall;
 namespace hallapi = testsupport::hallapi;
 using hallapi::Goods;
+
+// The achievement counters of recharged diamonds.
+constexpr int kRechargeCounter = 13;
+constexpr int kRechargeTotalCounter = 46;
 
 // requestPay's arguments, by place.
 enum PayArg { kCallback, kPrice, kTitle, kProduct, kUid, kChannel, kPoint, kSource, kMode };
@@ -314,6 +319,9 @@ TEST_F(RechargeTest, ARechargeEndToEndFromTheRequestToTheCreditOnTheHallConnecti
                               "6钻石", std::to_string(kUid), "00000000", "1", "201", "1"}}));
     EXPECT_EQ(model_->rmb, 3) << "nothing is credited before the server says so";
 
+    AchievementModel* achievements = AchievementModel::getInstance();
+    const int recharged = achievements->getCurNums(kRechargeCounter);
+    const int rechargedTotal = achievements->getCurNums(kRechargeTotalCounter);
     hall::Credit credit{0, 10000, 63, 1, 6, 0, 1, 0, 60, 2};
     ASSERT_TRUE(push(hall::rechargeCredited(credit), [&] { return model_->rmb == 63; }));
     EXPECT_EQ(model_->money, 10000);
@@ -322,6 +330,9 @@ TEST_F(RechargeTest, ARechargeEndToEndFromTheRequestToTheCreditOnTheHallConnecti
     EXPECT_EQ(model_->double_card, 1);
     EXPECT_EQ(offer(0), hallapi::goodsEntry(followUp));
     EXPECT_EQ(recorder_.values, std::vector<int>{2});
+    EXPECT_EQ(achievements->getCurNums(kRechargeCounter), recharged + 60);
+    EXPECT_EQ(achievements->getCurNums(kRechargeTotalCounter), rechargedTotal + 60);
+    EXPECT_EQ(model_->luckyMarker, 0) << "diamonds were credited";
     const Calls calls = takeJavaCalls();
     EXPECT_EQ(toasts(calls), Calls{toast("kazmodel_pay_succ")});
     EXPECT_EQ(calls.back(), (JavaCall{"GTChargeSuccess", {}}));

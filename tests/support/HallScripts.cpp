@@ -31,9 +31,23 @@ Json::Value envelope(const Json::Value& data) {
 
 namespace hall {
 
-void script(FrameServer& server, int moneyAfterLaba) {
+void script(FrameServer& server, const Account& account) {
     server.answer(1001, {welcome()});
-    server.answer(1002, {loudspeakerAccepted(moneyAfterLaba)});
+    server.respond(1002, [account](const std::string& plain, size_t nth) {
+        Json::Value request;
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (!reader->parse(plain.data(), plain.data() + plain.size(), &request, &errors) ||
+            !request.isObject()) {
+            return std::vector<std::string>{};
+        }
+        const int left = account.money - static_cast<int>(nth + 1) * account.hornPrice;
+        return std::vector<std::string>{
+            loudspeakerAccepted(left),
+            loudspeaker(request.get("name", "").asString(), account.sex, account.vlevel,
+                        request.get("str", "").asString())};
+    });
 }
 
 std::string welcome() {
@@ -187,6 +201,9 @@ ApiServer::Reply qxConfig(const HallConfig& c) {
     hidePay["open2"] = c.hidePayOpen2;
     data["HIdePay"] = hidePay;
     data["heartBeat"] = c.heartBeat;
+    if (!c.achievement.isNull()) {
+        data["achievement"] = c.achievement;
+    }
     return ApiServer::Reply::json(text(envelope(data)));
 }
 

@@ -16,10 +16,19 @@
 namespace testsupport {
 namespace hall {
 
-// The hall server's part: 1001 (the hall login) is answered with 4001, and
-// 1002 (a loudspeaker message) with 4004 carrying `moneyAfterLaba`, the gold
-// left once the server took the price.
-void script(FrameServer& server, int moneyAfterLaba);
+// The account the hall server keeps for the player.
+struct Account {
+    int money = 0;      // gold before the first loudspeaker message
+    int hornPrice = 0;  // what each message costs
+    int sex = 0;
+    int vlevel = 0;
+};
+
+// The hall server's part: 1001 (the hall login) is answered with 4001; the
+// n-th 1002 (a loudspeaker message, from 1) with 4004 carrying the gold left
+// after n prices, then the message itself as everybody receives it (4003,
+// with the sender's name and his text as sent).
+void script(FrameServer& server, const Account& account);
 
 // Pushes of the hall server, as plain JSON texts for FrameServer::sendFrame.
 std::string welcome();  // 4001
@@ -91,7 +100,8 @@ ApiServer::Reply refused(int ret, const std::string& desc);
 
 // The configuration members the hall channel, the heartbeat and the recharge
 // depend on (QxConfig): the hall server, the loudspeaker, the broke
-// threshold, the service phone, the hidden pay switches, the period.
+// threshold, the service phone, the hidden pay switches, the period, and the
+// task lists ("achievement") that the events they report are checked against.
 struct HallConfig {
     std::string hallIp = "127.0.0.1";
     int hallPort = 0;
@@ -103,6 +113,7 @@ struct HallConfig {
     int hidePayOpen = 0;
     int hidePayOpen2 = 0;
     int heartBeat = 0;
+    Json::Value achievement;  // left out when null
 };
 ApiServer::Reply qxConfig(const HallConfig& config);
 
