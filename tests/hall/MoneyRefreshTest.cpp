@@ -143,32 +143,34 @@ TEST_F(MoneyRefreshTest, TheSubsidyAnswerIsTakenToastedShownAndToldToTheTable) {
 
 TEST_F(MoneyRefreshTest, ARefusedOrFailedClaimChangesNothingAndShowsNothing) {
     const struct {
-        const char* action;
-        void (KazModel::*claim)();
-        void (KazModel::*listener)(float);
+        bool redPacket;  // else the subsidy
         ApiServer::Reply reply;
     } cases[] = {
-        {"BrokeGet", &KazModel::checkAddMoney, &KazModel::listenerAddMoney,
-         hallapi::refused(1, "今日已领完")},
-        {"BrokeGet", &KazModel::checkAddMoney, &KazModel::listenerAddMoney,
-         ApiServer::Reply::withStatus(500)},
-        {"RedPacketAward", &KazModel::getRedPackets, &KazModel::listenRedPackets,
-         hallapi::refused(2, "红包已被抢完")},
-        {"RedPacketAward", &KazModel::getRedPackets, &KazModel::listenRedPackets,
-         ApiServer::Reply::broken()},
+        {false, hallapi::refused(1, "今日已领完")},
+        {false, ApiServer::Reply::withStatus(500)},
+        {true, hallapi::refused(2, "红包已被抢完")},
+        {true, ApiServer::Reply::broken()},
     };
     model_->inTable = 1;
     model_->roomId = 2;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.action);
-        api_.script(c.action, {c.reply});
+        const std::string action = c.redPacket ? "RedPacketAward" : "BrokeGet";
+        SCOPED_TRACE(action + " answered " + std::to_string(c.reply.status));
+        api_.script(action, {c.reply});
         model_->money = 100;
         model_->brokeMoney = 1000;
         model_->broke_num = 1;
-        const size_t before = api_.requestsFor(c.action).size();
-        (model_->*c.claim)();
-        ASSERT_TRUE(pump([&] { return !scheduled(c.listener); }));
-        EXPECT_EQ(api_.requestsFor(c.action).size(), before + 1);
+        const size_t before = api_.requestsFor(action).size();
+        if (c.redPacket) {
+            model_->getRedPackets();
+        } else {
+            model_->checkAddMoney();
+        }
+        ASSERT_TRUE(pump([this] {
+            return !scheduled(&KazModel::listenRedPackets) &&
+                   !scheduled(&KazModel::listenerAddMoney);
+        }));
+        EXPECT_EQ(api_.requestsFor(action).size(), before + 1);
         EXPECT_EQ(model_->money, 100);
         EXPECT_EQ(model_->broke_num, 1);
     }
