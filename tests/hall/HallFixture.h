@@ -23,6 +23,7 @@
 #include "net/TcpClient.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/ApiServer.h"
+#include "tests/support/FastNetTimings.h"
 #include "tests/support/FrameServer.h"
 #include "tests/support/HallScripts.h"
 
@@ -43,16 +44,7 @@ public:
     std::vector<int> values;
 };
 
-// Short waits, so that no test sits through the game's back-off.
-inline NetTimings fastTimings() {
-    NetTimings t;
-    t.attemptLimit = 500ms;
-    t.retries = 3;
-    t.retryPause = 20ms;
-    t.readerIdle = 10ms;
-    t.readWait = 100ms;
-    return t;
-}
+using testsupport::fastTimings;
 
 class HallTest : public apptest::StartupTest {
 protected:

@@ -26,6 +26,7 @@
 #include "net/TcpChannel.h"
 #include "tests/support/FrameServer.h"
 
+#include "tests/support/FastNetTimings.h"
 #include "tests/support/LogCapture.h"
 
 namespace nettest {
@@ -45,16 +46,7 @@ inline unsigned char useBuildSettings() {
     return static_cast<unsigned char>(key < 0 ? 0 : key);
 }
 
-// Short waits so that a test never sits through the game's back-off.
-inline NetTimings fastTimings() {
-    NetTimings t;
-    t.attemptLimit = 500ms;
-    t.retries = 3;
-    t.retryPause = 20ms;
-    t.readerIdle = 10ms;
-    t.readWait = 100ms;
-    return t;
-}
+using testsupport::fastTimings;
 
 // A started channel of its own for one test. Its threads never stop, so it is
 // kept for the rest of the process.
