@@ -243,21 +243,24 @@ public:
     Lettering(const Lettering&) = delete;
     Lettering& operator=(const Lettering&) = delete;
 
-    // Centres `text` in the box, on as few lines at as large a size as fit.
+    // Centres `text` in the box at as large a size as fits, breaking it after
+    // its '-' and '_' if need be, and anywhere only if nothing else fits.
     void write(Canvas& canvas, int x, int y, int w, int h, const std::string& text,
                const Ink& ink) {
         if (!started_ || font_.path.empty() || w < 8 || h < 8 || text.empty()) {
             return;
         }
-        for (int size = std::min(kLargest, h); size >= kSmallest; --size) {
-            TTF_Font* font = fontOf(size);
-            if (!font) {
-                return;
-            }
-            std::vector<std::string> lines = fit(font, text, w, h);
-            if (!lines.empty()) {
-                draw(canvas, font, lines, x, y, w, h, ink);
-                return;
+        for (bool anywhere : {false, true}) {
+            for (int size = std::min(kLargest, h); size >= kSmallest; --size) {
+                TTF_Font* font = fontOf(size);
+                if (!font) {
+                    return;
+                }
+                std::vector<std::string> lines = fit(font, text, w, h, anywhere);
+                if (!lines.empty()) {
+                    draw(canvas, font, lines, x, y, w, h, ink);
+                    return;
+                }
             }
         }
     }
@@ -286,39 +289,37 @@ private:
         return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 1 << 20;
     }
 
-    // The name on one line, else broken after its '-' and '_', else anywhere;
-    // empty when it does not fit at this size.
-    static std::vector<std::string> fit(TTF_Font* font, const std::string& text, int w, int h) {
+    // The name's lines at this size, empty when it does not fit.
+    static std::vector<std::string> fit(TTF_Font* font, const std::string& text, int w, int h,
+                                        bool anywhere) {
         int rows = std::max(1, h / TTF_FontLineSkip(font));
-        for (bool anywhere : {false, true}) {
-            std::vector<std::string> lines;
-            std::string line;
-            size_t i = 0;
-            while (i < text.size()) {
-                size_t next = i + 1;
-                if (!anywhere) {
-                    while (next < text.size() && text[next - 1] != '-' && text[next - 1] != '_') {
-                        ++next;
-                    }
+        std::vector<std::string> lines;
+        std::string line;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t next = i + 1;
+            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+                ++next;  // never inside a UTF-8 sequence
+            }
+            if (!anywhere) {
+                while (next < text.size() && text[next - 1] != '-' && text[next - 1] != '_') {
+                    ++next;
                 }
-                std::string piece = text.substr(i, next - i);
-                if (!line.empty() && widthOf(font, line + piece) > w) {
-                    lines.push_back(line);
-                    line.clear();
-                }
-                line += piece;
-                i = next;
             }
-            lines.push_back(line);
-            bool fits = static_cast<int>(lines.size()) <= rows;
-            for (const std::string& l : lines) {
-                fits = fits && widthOf(font, l) <= w;
+            std::string piece = text.substr(i, next - i);
+            if (!line.empty() && widthOf(font, line + piece) > w) {
+                lines.push_back(line);
+                line.clear();
             }
-            if (fits) {
-                return lines;
-            }
+            line += piece;
+            i = next;
         }
-        return {};
+        lines.push_back(line);
+        bool fits = static_cast<int>(lines.size()) <= rows;
+        for (const std::string& l : lines) {
+            fits = fits && widthOf(font, l) <= w;
+        }
+        return fits ? lines : std::vector<std::string>();
     }
 
     static void draw(Canvas& canvas, TTF_Font* font, const std::vector<std::string>& lines, int x,
@@ -390,6 +391,8 @@ void drawPicture(Canvas& canvas, int x0, int y0, int w, int h, const std::string
         }
     } else if (look.kind == Look::Frame) {
         // A dark outer line, a light band and a dark inner line.
+        // Lighter than the folder's buttons, which stand out on it.
+        fill = towardWhite(fill, 0.3f);
         edge = std::clamp(shortSide / 20, 3, 9);
         Rgb dark = scaled(fill, 0.45f), light = towardWhite(fill, 0.5f);
         for (int y = 0; y < h; ++y) {
