@@ -157,7 +157,10 @@ Look lookOf(const std::string& stem) {
     size_t n = stem.size();
     bool looks = n > 2 && std::isalpha(static_cast<unsigned char>(stem[n - 3])) &&
                  (stem.compare(n - 2, 2, "01") == 0 || stem.compare(n - 2, 2, "02") == 0);
-    if (has({"bg", "background", "dialog", "frame", "panel"})) {
+    bool bg = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return w.size() >= 2 && w.compare(w.size() - 2, 2, "bg") == 0;  // "jinbibg"
+    });
+    if (bg || has({"background", "dialog", "frame", "panel"})) {
         look.kind = Look::Frame;
     } else if (looks || has({"btn", "button", "ok", "cancel", "close", "confirm", "start", "back",
                              "exit", "switch", "go"})) {

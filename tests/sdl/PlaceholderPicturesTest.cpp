@@ -130,6 +130,7 @@ TEST(PlaceholderPicturesTest, BackgroundsAreFramedAndPlainPicturesAreNot) {
         {{"Common/dialog-bg.png", {}}, true},
         {{"Common/common_dialog_bg.png", {}}, true},
         {{"Hall/hall-cz-bg01.png", {}}, true},
+        {{"Hall/hall-exit-jinbibg.png", {}}, true},
         {{"Common/AlertDialog/bankrupt_background.png", {}}, true},
         {{"Common/system.png", {}}, false},
         {{"Safebox/safebox_help_text_01.png", {}}, false},  // a page, not a button's look
