@@ -127,9 +127,10 @@ Look lookOf(const std::string& stem) {
     std::string word;
     for (char ch : stem) {
         unsigned char c = static_cast<unsigned char>(ch);
+        bool digit = std::isdigit(c) != 0;
         bool split = !std::isalnum(c) ||
                      (!word.empty() &&
-                      std::isdigit(c) != std::isdigit(static_cast<unsigned char>(word.back())));
+                      digit != (std::isdigit(static_cast<unsigned char>(word.back())) != 0));
         if (split && !word.empty()) {
             words.push_back(word);
             word.clear();
@@ -166,7 +167,9 @@ Look lookOf(const std::string& stem) {
                              "exit", "switch", "go"})) {
         look.kind = Look::Button;
     }
-    look.pressed = (looks && stem.compare(n - 2, 2, "02") == 0) || has({"pressed", "press"});
+    // A background's 02 is another background, not a pressed look.
+    look.pressed = (look.kind == Look::Button && looks && stem.compare(n - 2, 2, "02") == 0) ||
+                   has({"pressed", "press"});
     look.disabled = has({"disabled", "disable"});
     return look;
 }

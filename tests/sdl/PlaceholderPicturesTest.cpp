@@ -155,23 +155,30 @@ TEST(PlaceholderPicturesTest, BackgroundsAreFramedAndPlainPicturesAreNot) {
 
 TEST(PlaceholderPicturesTest, PressedLooksAreDarkerThanTheirNormalLooks) {
     struct Case {
-        Place normal, pressed;
+        Place normal, second;
+        bool pressed;
     };
     const Case cases[] = {
-        {{"Common/common-ok01.png", {}}, {"Common/common-ok02.png", {}}},
-        {{"Hall/hall-cz01.png", {}}, {"Hall/hall-cz02.png", {}}},
-        {{"Test/btn_normal.png", {}}, {"Test/btn_pressed.png", {}}},
+        {{"Common/common-ok01.png", {}}, {"Common/common-ok02.png", {}}, true},
+        {{"Hall/hall-cz01.png", {}}, {"Hall/hall-cz02.png", {}}, true},
+        {{"Test/btn_normal.png", {}}, {"Test/btn_pressed.png", {}}, true},
         {{"Common/AlertDialog/dialog.png", {0, 0, 160, 50}},
-         {"Common/AlertDialog/dialog.png", {160, 0, 160, 50}}},  // wx-friend01, 02
+         {"Common/AlertDialog/dialog.png", {160, 0, 160, 50}},  // wx-friend01, 02
+         true},
+        // Two backgrounds, not two looks of one.
+        {{"Hall/hall-cz-bg01.png", {}}, {"Hall/hall-cz-bg02.png", {}}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(describe(c.pressed));
-        Pixels normal(c.normal.file), pressed(c.pressed.file);
-        ASSERT_TRUE(normal.loaded() && pressed.loaded()) << IMG_GetError();
-        Box nb = boxOf(normal, c.normal), pb = boxOf(pressed, c.pressed);
-        EXPECT_LT(pressed.median(pb), normal.median(nb) - 20) << "the whole button";
-        EXPECT_LT(pressed.light(pb.x + 1, pb.y + pb.h / 2), normal.light(nb.x + 1, nb.y + nb.h / 2))
-            << "its edge";
+        SCOPED_TRACE(describe(c.second));
+        Pixels normal(c.normal.file), second(c.second.file);
+        ASSERT_TRUE(normal.loaded() && second.loaded()) << IMG_GetError();
+        Box nb = boxOf(normal, c.normal), sb = boxOf(second, c.second);
+        EXPECT_EQ(second.median(sb) < normal.median(nb) - 20, c.pressed) << "the whole picture";
+        if (c.pressed) {
+            EXPECT_LT(second.light(sb.x + 1, sb.y + sb.h / 2),
+                      normal.light(nb.x + 1, nb.y + nb.h / 2))
+                << "its edge";
+        }
     }
 }
 
