@@ -6,19 +6,33 @@
 //   PATH WIDTHxHEIGHT                 a picture
 //   sheet PATH.plist WIDTHxHEIGHT     a sprite sheet: PATH.png and its plist,
 //     frame NAME X Y WIDTH HEIGHT     followed by its frames (pixels, top-left)
-// A placeholder is a flat colour, picked from the name, with a darker border,
-// so every picture has its real size and can be told apart on screen.
+// A placeholder has its real size, a fill colour by folder, and its short file
+// name written in the middle with the CJK font the SDL backend uses, so a
+// person can tell the pictures apart on screen. Its name picks its look: a
+// button is rounded with a lighter edge (darker when pressed, grey when
+// disabled), a background or dialog has a frame, anything else a thin border.
+// Sheet frames are drawn the same way, each in its own rectangle. The output
+// depends on the manifest and the font only, so every build writes the same
+// bytes. Without the font (or SDL_ttf) the pictures are drawn without names.
 
+#include <SDL_ttf.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/backend/sdl/SdlFontFile.h"
 
 namespace fs = std::filesystem;
 
@@ -47,21 +61,378 @@ uint32_t hashName(const std::string& s) {
     return h;
 }
 
-bool writePng(const fs::path& path, unsigned w, unsigned h, const std::string& name) {
-    uint32_t hash = hashName(name);
-    unsigned char r = 64 + (hash & 0x7F), g = 64 + ((hash >> 8) & 0x7F),
-                  b = 64 + ((hash >> 16) & 0x7F);
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb scaled(const Rgb& c, float k) {
+    return {std::min(255.f, c.r * k), std::min(255.f, c.g * k), std::min(255.f, c.b * k)};
+}
+
+Rgb towardWhite(const Rgb& c, float k) {
+    return {c.r + (255 - c.r) * k, c.g + (255 - c.g) * k, c.b + (255 - c.b) * k};
+}
+
+float luminance(const Rgb& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+Rgb grey(const Rgb& c) {
+    float l = luminance(c);
+    return {l, l, l};
+}
+
+// A mid-light colour whose hue comes from the folder: pictures of one screen
+// share a colour, and dark and light ink both read on it.
+Rgb folderColour(const std::string& folder) {
+    float hue = static_cast<float>(hashName(folder) % 360u) / 60.f;
+    float s = 0.45f, l = 0.5f;
+    float c = (1 - std::fabs(2 * l - 1)) * s;
+    float x = c * (1 - std::fabs(std::fmod(hue, 2.f) - 1));
+    float m = l - c / 2;
+    Rgb rgb{0, 0, 0};
+    switch (static_cast<int>(hue)) {
+        case 0:
+            rgb = {c, x, 0};
+            break;
+        case 1:
+            rgb = {x, c, 0};
+            break;
+        case 2:
+            rgb = {0, c, x};
+            break;
+        case 3:
+            rgb = {0, x, c};
+            break;
+        case 4:
+            rgb = {x, 0, c};
+            break;
+        default:
+            rgb = {c, 0, x};
+            break;
+    }
+    return {(rgb.r + m) * 255, (rgb.g + m) * 255, (rgb.b + m) * 255};
+}
+
+// What a picture is, from the words of its name ("common-ok02" is a pressed
+// button, "hall-cz-bg01" a background, "safebox_help_text_01" a page).
+struct Look {
+    enum Kind { Plain, Button, Frame } kind = Plain;
+    bool pressed = false;
+    bool disabled = false;
+};
+
+Look lookOf(const std::string& stem) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : stem) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        bool digit = std::isdigit(c) != 0;
+        bool split = !std::isalnum(c) ||
+                     (!word.empty() &&
+                      digit != (std::isdigit(static_cast<unsigned char>(word.back())) != 0));
+        if (split && !word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+        if (std::isalnum(c)) {
+            word.push_back(static_cast<char>(std::tolower(c)));
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    auto has = [&](std::initializer_list<const char*> any) {
+        for (const std::string& w : words) {
+            for (const char* a : any) {
+                if (w == a) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    Look look;
+    // Two looks of a button end in 01 and 02 right after the name's letters;
+    // "_01" is a page number.
+    size_t n = stem.size();
+    bool looks = n > 2 && std::isalpha(static_cast<unsigned char>(stem[n - 3])) &&
+                 (stem.compare(n - 2, 2, "01") == 0 || stem.compare(n - 2, 2, "02") == 0);
+    bool bg = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return w.size() >= 2 && w.compare(w.size() - 2, 2, "bg") == 0;  // "jinbibg"
+    });
+    if (bg || has({"background", "dialog", "frame", "panel"})) {
+        look.kind = Look::Frame;
+    } else if (looks || has({"btn", "button", "ok", "cancel", "close", "confirm", "start", "back",
+                             "exit", "switch", "go"})) {
+        look.kind = Look::Button;
+    }
+    // A background's 02 is another background, not a pressed look.
+    look.pressed = (look.kind == Look::Button && looks && stem.compare(n - 2, 2, "02") == 0) ||
+                   has({"pressed", "press"});
+    look.disabled = has({"disabled", "disable"});
+    return look;
+}
+
+struct Ink {
+    unsigned char r, g, b;
+};
+
+// An RGBA picture being drawn, rows top to bottom.
+class Canvas {
+public:
+    Canvas(unsigned w, unsigned h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
+    unsigned width() const { return w_; }
+    unsigned height() const { return h_; }
+    const std::vector<unsigned char>& pixels() const { return px_; }
+
+    void set(int x, int y, const Rgb& c, float alpha = 1) {
+        if (x < 0 || y < 0 || x >= static_cast<int>(w_) || y >= static_cast<int>(h_)) {
+            return;
+        }
+        unsigned char* p = &px_[(static_cast<size_t>(y) * w_ + static_cast<size_t>(x)) * 4];
+        p[0] = channel(c.r);
+        p[1] = channel(c.g);
+        p[2] = channel(c.b);
+        p[3] = channel(alpha * 255);
+    }
+
+    // Lays ink of the given coverage (0..255) over what is there.
+    void blend(int x, int y, const Ink& ink, unsigned coverage) {
+        if (x < 0 || y < 0 || x >= static_cast<int>(w_) || y >= static_cast<int>(h_) ||
+            coverage == 0) {
+            return;
+        }
+        unsigned char* p = &px_[(static_cast<size_t>(y) * w_ + static_cast<size_t>(x)) * 4];
+        const unsigned char to[3] = {ink.r, ink.g, ink.b};
+        for (int i = 0; i < 3; ++i) {
+            p[i] = static_cast<unsigned char>((p[i] * (255 - coverage) + to[i] * coverage) / 255);
+        }
+        p[3] = static_cast<unsigned char>(std::max<unsigned>(p[3], coverage));
+    }
+
+private:
+    static unsigned char channel(float v) {
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 255.f)));
+    }
+    unsigned w_, h_;
+    std::vector<unsigned char> px_;
+};
+
+// Writes short names with SDL_ttf, fitted to a box; without a font it writes
+// nothing and says so once.
+class Lettering {
+public:
+    Lettering() {
+        if (TTF_Init() != 0) {
+            std::cerr << "assetgen: SDL_ttf did not start (" << TTF_GetError()
+                      << "); pictures are drawn without names\n";
+            return;
+        }
+        started_ = true;
+        font_ = eng::findCjkFontFile();
+        if (font_.path.empty()) {
+            std::cerr
+                << "assetgen: no WenQuanYi Micro Hei font; pictures are drawn without names\n";
+        }
+    }
+    ~Lettering() {
+        for (auto& [size, font] : fonts_) {
+            if (font) {
+                TTF_CloseFont(font);
+            }
+        }
+        if (started_) {
+            TTF_Quit();
+        }
+    }
+    Lettering(const Lettering&) = delete;
+    Lettering& operator=(const Lettering&) = delete;
+
+    // Centres `text` in the box at as large a size as fits, breaking it after
+    // its '-' and '_' if need be, and anywhere only if nothing else fits.
+    void write(Canvas& canvas, int x, int y, int w, int h, const std::string& text,
+               const Ink& ink) {
+        if (!started_ || font_.path.empty() || w < 8 || h < 8 || text.empty()) {
+            return;
+        }
+        for (bool anywhere : {false, true}) {
+            for (int size = std::min(kLargest, h); size >= kSmallest; --size) {
+                TTF_Font* font = fontOf(size);
+                if (!font) {
+                    return;
+                }
+                std::vector<std::string> lines = fit(font, text, w, h, anywhere);
+                if (!lines.empty()) {
+                    draw(canvas, font, lines, x, y, w, h, ink);
+                    return;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int kLargest = 22;
+    static constexpr int kSmallest = 8;
+
+    TTF_Font* fontOf(int size) {
+        auto found = fonts_.find(size);
+        if (found != fonts_.end()) {
+            return found->second;
+        }
+        TTF_Font* font = TTF_OpenFontIndex(font_.path.c_str(), size, font_.faceIndex);
+        if (!font) {
+            std::cerr << "assetgen: cannot open " << font_.path << " (" << TTF_GetError()
+                      << "); pictures are drawn without names\n";
+            font_.path.clear();
+        }
+        fonts_[size] = font;
+        return font;
+    }
+
+    static int widthOf(TTF_Font* font, const std::string& s) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 1 << 20;
+    }
+
+    // The name's lines at this size, empty when it does not fit.
+    static std::vector<std::string> fit(TTF_Font* font, const std::string& text, int w, int h,
+                                        bool anywhere) {
+        int rows = std::max(1, h / TTF_FontLineSkip(font));
+        std::vector<std::string> lines;
+        std::string line;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t next = i + 1;
+            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+                ++next;  // never inside a UTF-8 sequence
+            }
+            if (!anywhere) {
+                while (next < text.size() && text[next - 1] != '-' && text[next - 1] != '_') {
+                    ++next;
+                }
+            }
+            std::string piece = text.substr(i, next - i);
+            if (!line.empty() && widthOf(font, line + piece) > w) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += piece;
+            i = next;
+        }
+        lines.push_back(line);
+        bool fits = static_cast<int>(lines.size()) <= rows;
+        for (const std::string& l : lines) {
+            fits = fits && widthOf(font, l) <= w;
+        }
+        return fits ? lines : std::vector<std::string>();
+    }
+
+    static void draw(Canvas& canvas, TTF_Font* font, const std::vector<std::string>& lines, int x,
+                     int y, int w, int h, const Ink& ink) {
+        int skip = TTF_FontLineSkip(font);
+        int top = y + (h - skip * static_cast<int>(lines.size())) / 2;
+        for (const std::string& line : lines) {
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+            if (!glyphs) {
+                continue;
+            }
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(glyphs);
+            if (!rgba) {
+                continue;
+            }
+            int left = x + (w - rgba->w) / 2;
+            for (int gy = 0; gy < rgba->h; ++gy) {
+                const auto* row =
+                    static_cast<const unsigned char*>(rgba->pixels) + gy * rgba->pitch;
+                for (int gx = 0; gx < rgba->w; ++gx) {
+                    canvas.blend(left + gx, top + gy, ink, row[gx * 4 + 3]);
+                }
+            }
+            SDL_FreeSurface(rgba);
+            top += skip;
+        }
+    }
+
+    bool started_ = false;
+    eng::FontFile font_;
+    std::map<int, TTF_Font*> fonts_;
+};
+
+// Draws one picture (or one sheet frame) in the canvas' rectangle.
+void drawPicture(Canvas& canvas, int x0, int y0, int w, int h, const std::string& folder,
+                 const std::string& fileName, Lettering& lettering) {
+    std::string stem = fs::path(fileName).stem().string();
+    Look look = lookOf(stem);
+    Rgb fill = folderColour(folder);
+    if (look.disabled) {
+        fill = grey(fill);
+    }
+    if (look.pressed) {
+        fill = scaled(fill, 0.62f);
+    }
+    int shortSide = std::min(w, h);
+    int edge = 1;  // what the name keeps clear of
+    if (look.kind == Look::Button) {
+        // Rounded corners, a light rim and a light top half: it stands out.
+        int radius = std::clamp(shortSide / 4, 2, 12);
+        edge = std::clamp(shortSide / 12, 2, 4);
+        Rgb rim = towardWhite(fill, 0.55f);
+        Rgb top = towardWhite(fill, 0.12f);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Distance past the rounded corner's centre, if in a corner.
+                float dx = static_cast<float>(std::max({radius - x, x - (w - 1 - radius), 0}));
+                float dy = static_cast<float>(std::max({radius - y, y - (h - 1 - radius), 0}));
+                float out = std::sqrt(dx * dx + dy * dy) - static_cast<float>(radius);
+                if (out > 0.5f) {
+                    continue;  // transparent corner
+                }
+                float alpha = std::min(1.f, 0.5f - out);
+                int inside = std::min({x, y, w - 1 - x, h - 1 - y});
+                bool onRim = inside < edge || out > -static_cast<float>(edge);
+                canvas.set(x0 + x, y0 + y, onRim ? rim : (y < h / 2 ? top : fill), alpha);
+            }
+        }
+    } else if (look.kind == Look::Frame) {
+        // A dark outer line, a light band and a dark inner line.
+        // Lighter than the folder's buttons, which stand out on it.
+        fill = towardWhite(fill, 0.3f);
+        edge = std::clamp(shortSide / 20, 3, 9);
+        Rgb dark = scaled(fill, 0.45f), light = towardWhite(fill, 0.5f);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int inside = std::min({x, y, w - 1 - x, h - 1 - y});
+                const Rgb& c = inside >= edge                   ? fill
+                               : inside < edge / 3              ? dark
+                               : inside < edge - (edge + 2) / 3 ? light
+                                                                : dark;
+                canvas.set(x0 + x, y0 + y, c);
+            }
+        }
+    } else {
+        Rgb border = scaled(fill, 0.5f);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                bool onBorder = x == 0 || y == 0 || x + 1 == w || y + 1 == h;
+                canvas.set(x0 + x, y0 + y, onBorder ? border : fill);
+            }
+        }
+    }
+    Ink ink = luminance(fill) > 150 ? Ink{24, 24, 24} : Ink{255, 255, 255};
+    int margin = edge + 2;
+    lettering.write(canvas, x0 + margin, y0 + margin, w - 2 * margin, h - 2 * margin, stem, ink);
+}
+
+bool writePng(const fs::path& path, const Canvas& canvas) {
+    unsigned w = canvas.width(), h = canvas.height();
+    const std::vector<unsigned char>& px = canvas.pixels();
     std::string raw;
     raw.reserve((w * 4 + 1) * h);
     for (unsigned y = 0; y < h; ++y) {
         raw.push_back(0);  // no filter
-        for (unsigned x = 0; x < w; ++x) {
-            bool border = x == 0 || y == 0 || x + 1 == w || y + 1 == h;
-            raw.push_back(static_cast<char>(border ? r / 2 : r));
-            raw.push_back(static_cast<char>(border ? g / 2 : g));
-            raw.push_back(static_cast<char>(border ? b / 2 : b));
-            raw.push_back(static_cast<char>(255));
-        }
+        raw.append(reinterpret_cast<const char*>(&px[static_cast<size_t>(y) * w * 4]), w * 4);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
@@ -84,6 +455,15 @@ bool writePng(const fs::path& path, unsigned w, unsigned h, const std::string& n
     std::ofstream out(path, std::ios::binary);
     out << png;
     return static_cast<bool>(out);
+}
+
+bool writePicture(const fs::path& file, unsigned w, unsigned h, const std::string& path,
+                  Lettering& lettering) {
+    Canvas canvas(w, h);
+    drawPicture(canvas, 0, 0, static_cast<int>(w), static_cast<int>(h),
+                fs::path(path).parent_path().generic_string(), fs::path(path).filename().string(),
+                lettering);
+    return writePng(file, canvas);
 }
 
 struct Frame {
@@ -165,6 +545,7 @@ int main(int argc, char** argv) {
     std::string sheetPath;
     unsigned sheetW = 0, sheetH = 0;
     std::vector<Frame> frames;
+    Lettering lettering;
     auto flushSheet = [&]() -> bool {
         if (sheetPath.empty()) {
             return true;
@@ -172,7 +553,12 @@ int main(int argc, char** argv) {
         fs::path plist = out / sheetPath;
         fs::path png = plist;
         png.replace_extension(".png");
-        bool ok = writePng(png, sheetW, sheetH, sheetPath) &&
+        Canvas canvas(sheetW, sheetH);
+        std::string folder = fs::path(sheetPath).parent_path().generic_string();
+        for (const Frame& f : frames) {
+            drawPicture(canvas, f.x, f.y, f.w, f.h, folder, f.name, lettering);
+        }
+        bool ok = writePng(png, canvas) &&
                   writeSheetPlist(plist, png.filename().string(), sheetW, sheetH, frames);
         sheetPath.clear();
         frames.clear();
@@ -213,7 +599,7 @@ int main(int argc, char** argv) {
             sheetPath = path;
             sheetW = w;
             sheetH = h;
-        } else if (!writePng(out / path, w, h, path)) {
+        } else if (!writePicture(out / path, w, h, path, lettering)) {
             return fail(where + ": cannot write " + path);
         }
     }
