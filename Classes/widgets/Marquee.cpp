@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -234,6 +235,8 @@ void Marquee::showLine(int slot) {
     line->setAnchorPoint(eng::Point(0, 0.5f));
     line->setPosition(0, 0);
     line->setOpacity(0);
+    // The pieces rise, not the line, so that the sideways scroll (which
+    // moves the line) runs from the first frame.
     const float middle = static_cast<float>(h / 2 - h);
     float x = 0;
     for (eng::Node* piece : {static_cast<eng::Node*>(icon), static_cast<eng::Node*>(name),
@@ -243,12 +246,11 @@ void Marquee::showLine(int slot) {
         }
         piece->setAnchorPoint(eng::Point(0, 0.5f));
         piece->setPosition(x, piece == icon ? middle + 2 : middle);
+        piece->runAction(eng::MoveBy::create(0.4f, eng::Point(0, static_cast<float>(h))));
         x += piece->getContentSize().width;
         line->addChild(piece);
     }
-    line->runAction(
-        eng::Spawn::create(eng::MoveBy::create(0.4f, eng::Point(0, static_cast<float>(h))),
-                           eng::FadeIn::create(0.4f)));
+    line->runAction(eng::FadeIn::create(0.4f));
     window_->addChild(line);
     line_ = line;
     if (lineWidth_ > windowWidth_) {
