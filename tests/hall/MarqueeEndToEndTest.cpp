@@ -53,14 +53,12 @@ TEST_F(HallMarqueeTest, ShowsPushedMessages1Point5SecondsApartAndSendsWhatIsType
 
     ASSERT_TRUE(hallServer_->sendFrame(hall::loudspeaker("小王", 1, 2, "第一条")));
     ASSERT_TRUE(hallServer_->sendFrame(hall::loudspeaker("小红", 2, 0, "第二条")));
-    ASSERT_TRUE(pump([&] { return model_->hornCount == before + 2; }));
-    // Counted in frames of the stepped clock from here on.
+    // Frames of the stepped clock from the pushes on, the wall clock going
+    // along so that the client delivers them.
     int frame = 0;
     int firstAt = -1;
     int secondAt = -1;
-    while (secondAt < 0 && frame < 300) {
-        live(kFrame);
-        ++frame;
+    pump([&] {
         const std::string now = shown(bar);
         if (firstAt < 0 && now == "小王: 第一条") {
             firstAt = frame;
@@ -68,7 +66,10 @@ TEST_F(HallMarqueeTest, ShowsPushedMessages1Point5SecondsApartAndSendsWhatIsType
         if (now == "小红: 第二条") {
             secondAt = frame;
         }
-    }
+        ++frame;
+        return secondAt >= 0;
+    });
+    EXPECT_EQ(model_->hornCount, before + 2);
     ASSERT_GE(firstAt, 0) << "the first message was never shown";
     ASSERT_GE(secondAt, 0) << "the second message was never shown";
     EXPECT_EQ(secondAt - firstAt, 45) << "1.5 s apart";
