@@ -127,6 +127,9 @@ bool PasswordVault::open(const std::string& stored, std::string& password) {
         return true;
     }
     const std::string text = stored.substr(std::strlen(kSealPrefix));
+    if (text.empty()) {
+        return false;
+    }
     std::vector<unsigned char> sealed(text.size());
     size_t length = 0;
     const char* end = nullptr;

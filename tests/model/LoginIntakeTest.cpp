@@ -42,7 +42,10 @@ protected:
         ChestLayer::m_isHideLayer = 1;
     }
     void config(const std::string& data) {
-        LoginIntake::takeConfig(parse(data), *model_, hallClient_);
+        // Never started, so connect() only queues its request; kept for the
+        // process like the game's own clients.
+        static TcpChannel* hallClient = new TcpChannel(TcpChannel::Traits());
+        LoginIntake::takeConfig(parse(data), *model_, *hallClient);
     }
     // Task `id` defined with `desc`, the way the task table gives it.
     void defineTask(int id, const std::string& desc) {
@@ -59,8 +62,6 @@ protected:
 
     testsupport::HeadlessDriver driver_;
     KazModel* model_ = nullptr;
-    // Never started: connect() only queues its request.
-    TcpChannel hallClient_{TcpChannel::Traits()};
 };
 
 TEST_F(LoginIntakeTest, TheProfileLandsInTheModelWithItsDefaultsForMissingAndWrongMembers) {
