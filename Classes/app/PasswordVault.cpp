@@ -31,6 +31,15 @@ bool readKey(const std::string& path, Key& key) {
     if (fd < 0) {
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // A key file others may read is no secret: take the access back.
+    if ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        eng::log("password key file mode cannot be set: %s", std::strerror(errno));
+    }
     key.assign(crypto_secretbox_KEYBYTES + 1, 0);
     size_t got = 0;
     while (got < key.size()) {

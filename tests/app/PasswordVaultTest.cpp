@@ -67,6 +67,12 @@ TEST_F(PasswordVaultTest, TheKeyFileIsPrivateAndOneKeyLong) {
     std::string opened;
     EXPECT_TRUE(PasswordVault::open(earlier, opened));
     EXPECT_EQ(opened, "p");
+
+    // A key file opened up by someone else is made private again on use.
+    ASSERT_EQ(::chmod(PasswordVault::keyFilePath().c_str(), 0644), 0);
+    EXPECT_EQ(PasswordVault::load().password, "q");
+    ASSERT_EQ(::stat(PasswordVault::keyFilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(PasswordVaultTest, AnOldClearTextIsReadAndSealedOnTheNextSave) {

@@ -286,10 +286,12 @@ TEST_F(LoginIntakeTest, TaskOverridesFillTheFirstPlaceholderOnceAndCutAtACharact
     defineTask(4, "pay %ld yuan, %05d");
     defineTask(5, longText);
     defineTask(6, "%x then %+d");
+    defineTask(7, "%.3d of %s");
     const std::string overrides = R"({"achievement": {"task_config": [
         {"id": 1, "num": 30, "reward_value": 500}, {"id": 2, "num": 7, "reward_value": 1},
         {"id": 3, "num": 9, "reward_value": 2}, {"id": 4, "num": 12, "reward_value": 3},
         {"id": 5, "num": 12, "reward_value": 4}, {"id": 6, "num": 5, "reward_value": 5},
+        {"id": 7, "num": 4, "reward_value": 6},
         {"id": 8, "num": 99, "reward_value": 9}, {"id": 5000, "num": 1}, {"id": -1}, "junk"]}})";
     config(overrides);
 
@@ -305,6 +307,7 @@ TEST_F(LoginIntakeTest, TaskOverridesFillTheFirstPlaceholderOnceAndCutAtACharact
         {4, "pay 12 yuan, %05d", 12, "3"},
         {5, std::string(396, 'a') + "12", 12, "4"},
         {6, "%x then +5", 5, "5"},
+        {7, "004 of %s", 4, "6"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.id);

@@ -316,6 +316,12 @@ std::string LoginIntake::fillTaskDesc(const std::string& desc, int number) {
         while (end < n && desc[end] >= '0' && desc[end] <= '9') {
             ++end;
         }
+        if (end < n && desc[end] == '.') {
+            ++end;
+            while (end < n && desc[end] >= '0' && desc[end] <= '9') {
+                ++end;
+            }
+        }
         while (end < n && desc[end] == 'l') {
             ++end;
         }
