@@ -1,0 +1,3 @@
+#include "Scene/Room/ChestLayer.h"
+
+int ChestLayer::m_isHideLayer = 1;
