@@ -78,7 +78,11 @@ fi
 # The launcher gets neither end of the server's pipes. It runs in the
 # background so that a signal to this script is handled at once, not after
 # the game ends: the trap then stops the game as well.
-./build/launcher/cardhall "$@" {feed}>&- &
+if [ -n "$server_pid" ]; then
+  ./build/launcher/cardhall "$@" {feed}>&- &
+else
+  ./build/launcher/cardhall "$@" &
+fi
 game_pid=$!
 status=0
 wait "$game_pid" || status=$?
