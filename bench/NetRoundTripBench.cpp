@@ -25,7 +25,7 @@
 #include "app/AppSettings.h"
 #include "net/JPacket.h"
 #include "net/TcpChannel.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

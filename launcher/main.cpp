@@ -1,11 +1,16 @@
 // cardhall: the desktop launcher. Finds the assets, picks the backend and runs
 // the game's application delegate.
 //
-//   cardhall [--frames N] [--assets DIR] [--backend sdl|null] [--screenshot FILE.png]
+//   cardhall [--frames N [--real-time]] [--assets DIR] [--backend sdl|null]
+//            [--screenshot FILE.png]
 //
 // --frames N runs N frames as fast as possible and exits 0 (0, the default,
-// runs until the game ends or its window is closed). The assets come from
-// --assets, else from $CARDHALL_ASSETS, else from the build tree.
+// runs until the game ends or its window is closed, in real time);
+// --real-time keeps those N frames at 1/30 s each, sleeping between them, so
+// that answers from servers arrive as they would while playing. The assets
+// come from --assets, else from $CARDHALL_ASSETS, else from the build tree.
+// The settings file is $CARDHALL_SETTINGS when set (else the packaged one) and
+// the writable folder $CARDHALL_HOME when set; the game reads both itself.
 //
 // The backend: an SDL window with sound when a display is available (with
 // --backend sdl, failing when there is none), else the null backend, which
@@ -44,13 +49,14 @@ constexpr int kWindowHeight = 480;
 
 struct Options {
     unsigned frames = 0;
+    bool realTime = false;
     std::string assets;
     std::string backend;  // "sdl", "null", or empty: a window if there is a display
     std::string screenshot;
 };
 
 int usage() {
-    std::cerr << "usage: cardhall [--frames N] [--assets DIR] [--backend sdl|null]"
+    std::cerr << "usage: cardhall [--frames N [--real-time]] [--assets DIR] [--backend sdl|null]"
                  " [--screenshot FILE.png]\n"
                  "  --screenshot needs --frames N (N > 0) and the SDL backend\n";
     return 2;
@@ -67,6 +73,8 @@ bool parse(int argc, char** argv, Options& options) {
                 return false;
             }
             options.frames = static_cast<unsigned>(n);
+        } else if (arg == "--real-time") {
+            options.realTime = true;
         } else if (arg == "--assets" && hasValue) {
             options.assets = argv[++i];
         } else if (arg == "--backend" && hasValue) {
@@ -159,7 +167,7 @@ int main(int argc, char** argv) {
     });
 
     AppDelegate app;
-    int code = app.run(options.frames, options.frames == 0);
+    int code = app.run(options.frames, options.frames == 0 || options.realTime);
     eng::log("cardhall: stopped after %u frames", director->getTotalFrames());
     director->getScheduler()->unscheduleUpdate(&exitWatch);
     if (code == 0 && sdl && !options.screenshot.empty()) {

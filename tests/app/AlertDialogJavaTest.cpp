@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "net/HttpAgent.h"
 #include "tests/app/StartupFixture.h"
-#include "tests/support/ApiServer.h"
+#include "tests/support/servers/ApiServer.h"
 #include "utils/TextFormat.h"
 #include "widgets/AlertDialog.h"
 

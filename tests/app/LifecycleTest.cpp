@@ -12,7 +12,7 @@
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/app/StartupFixture.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

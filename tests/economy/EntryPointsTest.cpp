@@ -20,7 +20,7 @@
 #include "Scene/Shop/Shop.h"
 #include "engine/platform/HttpClient.h"
 #include "net/HttpAgent.h"
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/MyButton.h"
 

@@ -25,7 +25,7 @@
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "tests/support/HeadlessDriver.h"
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define HTTP_TEST_UNDER_TSAN 1

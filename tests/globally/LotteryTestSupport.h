@@ -29,9 +29,9 @@
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
 #include "tests/support/JvmFixture.h"
-#include "tests/support/LotteryScript.h"
+#include "tests/support/servers/FrameServer.h"
+#include "tests/support/servers/LotteryScript.h"
 
 namespace lotterytest {
 

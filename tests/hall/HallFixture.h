@@ -22,10 +22,10 @@
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/app/StartupFixture.h"
-#include "tests/support/ApiServer.h"
 #include "tests/support/FastNetTimings.h"
-#include "tests/support/FrameServer.h"
-#include "tests/support/HallScripts.h"
+#include "tests/support/servers/ApiServer.h"
+#include "tests/support/servers/FrameServer.h"
+#include "tests/support/servers/HallScripts.h"
 
 namespace halltest {
 

@@ -19,9 +19,9 @@
 #include "engine/platform/HttpClient.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
-#include "tests/support/ApiServer.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/servers/ApiServer.h"
 
 namespace apitest {
 

@@ -16,7 +16,7 @@
 #include "tests/http/ApiTestSupport.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/JvmSupport.h"
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/http/ApiTestSupport.h"
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 
 namespace {
 

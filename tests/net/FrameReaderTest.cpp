@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "net/FrameReader.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "model/KazModel.h"
 #include "net/TcpChannel.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

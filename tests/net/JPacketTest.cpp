@@ -2,7 +2,7 @@
 
 #include "net/JPacket.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/base/Log.h"
 #include "net/JPacket.h"
 #include "net/TcpChannel.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/LogCapture.h"

@@ -8,7 +8,7 @@
 
 #include "net/Network.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

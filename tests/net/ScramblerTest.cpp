@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "net/JPacket.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 #include "utils/Utils.h"
 
 namespace {

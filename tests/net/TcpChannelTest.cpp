@@ -7,7 +7,7 @@
 #include "net/JPacket.h"
 #include "net/TcpChannel.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

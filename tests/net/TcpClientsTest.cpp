@@ -7,7 +7,7 @@
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/ApiServer.h"
+#include "tests/support/servers/ApiServer.h"
 
 #include <openssl/evp.h>
 #include <signal.h>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace testsupport {
 

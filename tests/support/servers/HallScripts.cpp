@@ -1,4 +1,4 @@
-#include "tests/support/HallScripts.h"
+#include "tests/support/servers/HallScripts.h"
 
 #include <memory>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ApiServer.h"
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/ApiServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 namespace testsupport {
 namespace hall {

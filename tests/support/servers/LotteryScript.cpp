@@ -1,4 +1,4 @@
-#include "tests/support/LotteryScript.h"
+#include "tests/support/servers/LotteryScript.h"
 
 #include <memory>
 

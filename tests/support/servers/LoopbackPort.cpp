@@ -1,4 +1,4 @@
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

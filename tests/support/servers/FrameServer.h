@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/servers/LoopbackPort.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "tests/support/FrameServer.h"
+#include "tests/support/servers/FrameServer.h"
 
 #include <json/json.h>
 #include <netinet/in.h>

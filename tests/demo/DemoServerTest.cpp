@@ -1,0 +1,339 @@
+// The demo server as ./tools/run.sh uses it: a separate process that writes a
+// settings copy pointing at itself, answers the real HTTP agent and accepts
+// the frame clients, serves the launcher in real time, and ends when its
+// standard input does.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "engine/platform/HttpClient.h"
+#include "model/KazModel.h"
+#include "net/HttpAgent.h"
+#include "tests/support/HeadlessDriver.h"
+#include "tests/support/servers/FrameServer.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FrameServer;
+using clock_type = std::chrono::steady_clock;
+
+// A child process with its standard input and output on pipes held here.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (env.count(entry.substr(0, entry.find('='))) == 0) {
+                environment.push_back(entry);
+            }
+        }
+        for (const auto& [name, value] : env) {
+            environment.push_back(name + "=" + value);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+    }
+    ~Child() {
+        closeInput();
+        if (stdout_ >= 0) {
+            ::close(stdout_);
+        }
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void closeInput() {
+        if (stdin_ >= 0) {
+            ::close(stdin_);
+            stdin_ = -1;
+        }
+    }
+    // The first line of its output; "" when none came in time.
+    std::string readLine(std::chrono::milliseconds cap) {
+        std::string line;
+        const auto until = clock_type::now() + cap;
+        while (clock_type::now() < until) {
+            pollfd fd{stdout_, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) {
+                continue;
+            }
+            char ch;
+            if (::read(stdout_, &ch, 1) != 1) {
+                break;
+            }
+            if (ch == '\n') {
+                return line;
+            }
+            line += ch;
+        }
+        return "";
+    }
+    // Its exit status once it has exited within the cap; -1 when it has not
+    // (or died from a signal).
+    int waitForExit(std::chrono::milliseconds cap) {
+        const auto until = clock_type::now() + cap;
+        while (clock_type::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    bool exited_ = false;
+};
+
+// A frame client written here: sends one frame, reads frames until the cap.
+class FrameClient {
+public:
+    FrameClient(int port, unsigned char key) : key_(key) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ =
+            fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~FrameClient() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FrameClient(const FrameClient&) = delete;
+    FrameClient& operator=(const FrameClient&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& plain) {
+        const std::string bytes = FrameServer::frame(plain, key_);
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // The "cmd" of each frame received until `count` have come or the cap.
+    std::vector<int> receive(size_t count, std::chrono::milliseconds cap) {
+        std::vector<int> cmds;
+        const auto until = clock_type::now() + cap;
+        while (cmds.size() < count && clock_type::now() < until) {
+            pollfd fd{fd_, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) {
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                break;
+            }
+            buffer_.append(chunk, static_cast<size_t>(n));
+            while (buffer_.size() >= 4) {
+                uint32_t length = 0;
+                for (int i = 3; i >= 0; --i) {
+                    length =
+                        (length << 8) | static_cast<unsigned char>(buffer_[static_cast<size_t>(i)]);
+                }
+                if (buffer_.size() < 4 + length) {
+                    break;
+                }
+                const std::string plain = FrameServer::scramble(buffer_.substr(4, length), key_);
+                buffer_.erase(0, 4 + length);
+                std::smatch match;
+                static const std::regex cmd(R"("cmd"\s*:\s*(-?[0-9]+))");
+                cmds.push_back(std::regex_search(plain, match, cmd) ? std::stoi(match[1]) : -1);
+            }
+        }
+        return cmds;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    unsigned char key_;
+    std::string buffer_;
+};
+
+int portOf(const std::string& url) {
+    std::smatch match;
+    static const std::regex pattern(R"(^http://127\.0\.0\.1:([0-9]+)/)");
+    return std::regex_search(url, match, pattern) ? std::stoi(match[1]) : 0;
+}
+
+class DemoServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::string(CARDHALL_TEST_OUTPUT_DIR) + "/demo-" + std::to_string(::getpid());
+        home_ = dir_ + "/home";
+        ::mkdir(dir_.c_str(), 0700);
+        ::mkdir(home_.c_str(), 0700);
+        settings_ = dir_ + "/settings.plist";
+        ::unlink(settings_.c_str());
+    }
+    void TearDown() override {
+        eng::HttpClient::destroyInstance();
+        AppSettings::getInstance().reload();
+    }
+
+    // Runs frames until `done` or the cap, sleeping a little between them.
+    bool pump(const std::function<bool()>& done, std::chrono::milliseconds cap = 10s) {
+        const auto until = clock_type::now() + cap;
+        while (!done()) {
+            if (clock_type::now() > until) {
+                return false;
+            }
+            driver_.frames(1);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    testsupport::HeadlessDriver driver_;
+    std::string dir_;
+    std::string home_;
+    std::string settings_;
+};
+
+TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+
+    // The copy keeps the keys and points every host at the server, each base
+    // ending in "/".
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    const AppSettings::Values copy = settings.values();
+    ASSERT_EQ(copy.apiHosts.size(), 2u);
+    const int port = portOf(copy.apiHosts[0]);
+    ASSERT_GT(port, 0) << copy.apiHosts[0];
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+    for (const auto& [name, list] :
+         {std::make_pair("apiHosts", copy.apiHosts), std::make_pair("photoHosts", copy.photoHosts),
+          std::make_pair("imageHosts", copy.imageHosts)}) {
+        ASSERT_EQ(list.size(), 2u) << name;
+        for (const std::string& host : list) {
+            EXPECT_EQ(host.rfind(base, 0), 0u) << name << ": " << host;
+            EXPECT_EQ(host.back(), '/') << name << ": " << host;
+        }
+    }
+    EXPECT_EQ(copy.testPayHost, base);
+
+    // The real agent's signed requests: no newer version, and a configuration
+    // naming the two frame servers.
+    KazModel* model = KazModel::getInstance();
+    model->signKey = copy.signKey;
+    model->version = "1.1.0";
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(copy.apiHosts[0] + "api.php?");
+    HttpPacket& update = agent->packets[1022 - HttpAgent::kFirstAction];
+    HttpPacket& config = agent->packets[1034 - HttpAgent::kFirstAction];
+    update.status = 0;
+    config.status = 0;
+    agent->doUpdate();
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] { return update.status != 0 && config.status != 0; }));
+    ASSERT_EQ(update.status, 3) << update.responseText;
+    EXPECT_EQ(update.response["ret"].asInt(), 0);
+    EXPECT_LE(update.response["data"]["verCode"].asInt(), model->updateVal);
+    EXPECT_NE(update.response["data"]["app_status"].asInt(), 1);
+    EXPECT_NE(update.response["data"]["app_status"].asInt(), 2);
+    ASSERT_EQ(config.status, 3) << config.responseText;
+    const Json::Value& data = config.response["data"];
+    EXPECT_EQ(data["code_url"].asString().rfind(base + "img/", 0), 0u) << data["code_url"];
+
+    // Each frame server welcomes its login: the hall with a system broadcast
+    // after it, the lottery with the period's state.
+    struct Channel {
+        const char* member;
+        std::vector<int> answers;
+    };
+    const auto key = static_cast<unsigned char>(copy.scramblerKey);
+    for (const Channel& channel :
+         {Channel{"bigHorn", {4001, 4006}}, Channel{"lottery_ticket", {4001, 4007}}}) {
+        SCOPED_TRACE(channel.member);
+        EXPECT_EQ(data[channel.member]["open"].asInt(), 1);
+        EXPECT_EQ(data[channel.member]["ip"].asString(), "127.0.0.1");
+        const int framePort = data[channel.member]["port"].asInt();
+        ASSERT_GT(framePort, 0);
+        EXPECT_NE(framePort, port);
+        FrameClient client(framePort, key);
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(R"({"cmd":1001,"uid":10001})"));
+        EXPECT_EQ(client.receive(channel.answers.size(), 5s), channel.answers);
+    }
+    eng::HttpClient::destroyInstance();
+
+    // The launcher, headless in real time, reads the copy and runs to its end.
+    Child game({CARDHALL_LAUNCHER, "--frames", "60", "--real-time", "--backend", "null"},
+               {{"CARDHALL_SETTINGS", settings_}, {"CARDHALL_HOME", home_}});
+    ASSERT_TRUE(game.started());
+    game.closeInput();
+    EXPECT_EQ(game.waitForExit(60s), 0) << "the launcher did not end well";
+
+    // The end of its input ends the server.
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0) << "the demo server outlived its input";
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// cardhall-demo-server: the game's servers on 127.0.0.1 with one scripted
+// demo account, for playing on one machine.
+//
+//   cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]
+//
+// Starts the API server (with pictures), the hall broadcast and lottery frame
+// servers and a silent table server on ephemeral ports, writes a copy of the
+// settings file (the build's, or --settings) with the six hosts and the
+// test-pay host pointing at itself to SETTINGS_OUT, and prints one line:
+// "demo server ready: settings at SETTINGS_OUT". It runs until its standard
+// input ends or SIGINT/SIGTERM arrives, so it never outlives whoever started
+// it. What the account answers is in account.json beside this file.
+
+#include <json/json.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/servers/ApiServer.h"
+#include "tests/support/servers/FrameServer.h"
+#include "tests/support/servers/HallScripts.h"
+#include "tests/support/servers/LotteryScript.h"
+
+namespace {
+
+using testsupport::ApiServer;
+using testsupport::FrameServer;
+using testsupport::LotteryScript;
+
+struct Options {
+    std::string out;
+    std::string settings = ApiServer::settingsPath();
+    std::string account = CARDHALL_DEMO_ACCOUNT;
+};
+
+int usage() {
+    std::cerr
+        << "usage: cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]\n";
+    return 2;
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--settings" && i + 1 < argc) {
+            options.settings = argv[++i];
+        } else if (arg == "--account" && i + 1 < argc) {
+            options.account = argv[++i];
+        } else if (options.out.empty() && !arg.empty() && arg[0] != '-') {
+            options.out = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.out.empty();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in ? content.str() : std::string();
+}
+
+std::string text(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return Json::writeString(writer, value);
+}
+
+// The account's placeholders: whole texts that name a port become integers,
+// addresses inside texts are filled in.
+struct Addresses {
+    std::string host = "127.0.0.1";
+    std::string images;
+    int hallPort = 0;
+    int lotteryPort = 0;
+    int tablePort = 0;
+};
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+}
+
+void fillIn(Json::Value& value, const Addresses& a) {
+    if (value.isString()) {
+        std::string s = value.asString();
+        for (const auto& [name, port] : {std::make_pair("${hallPort}", a.hallPort),
+                                         std::make_pair("${lotteryPort}", a.lotteryPort),
+                                         std::make_pair("${tablePort}", a.tablePort)}) {
+            if (s == name) {
+                value = port;
+                return;
+            }
+        }
+        replaceAll(s, "${host}", a.host);
+        replaceAll(s, "${images}", a.images);
+        value = s;
+    } else if (value.isArray() || value.isObject()) {
+        for (Json::Value& member : value) {
+            fillIn(member, a);
+        }
+    }
+}
+
+Json::Value envelope(const Json::Value& data) {
+    Json::Value answer(Json::objectValue);
+    answer["ret"] = 0;
+    answer["desc"] = "";
+    answer["data"] = data;
+    return answer;
+}
+
+std::vector<testsupport::hallapi::Goods> goodsOf(const Json::Value& list) {
+    std::vector<testsupport::hallapi::Goods> goods;
+    for (const Json::Value& g : list) {
+        testsupport::hallapi::Goods entry;
+        entry.id = g.get("id", 0).asInt();
+        entry.name = g.get("name", "").asString();
+        entry.desc = g.get("desc", "").asString();
+        entry.price = g.get("price", 0).asDouble();
+        entry.pType = g.get("pType", 0).asInt();
+        entry.type = g.get("type", 0).asInt();
+        entry.giveMoney = g.get("giveMoney", 0).asInt();
+        entry.giveCoin = g.get("giveCoin", 0).asInt();
+        entry.limitNum = g.get("limitNum", -1).asInt();
+        entry.limitNextId = g.get("limitNextId", -1).asInt();
+        goods.push_back(entry);
+    }
+    return goods;
+}
+
+// The API answers: the scripted actions as they stand, the sign-in answers
+// from the profile, the heartbeat repeating the profile's balances (nothing
+// is won or lost on the demo account yet), and the goods list.
+void scriptApi(ApiServer& api, const Json::Value& account, const std::string& assets) {
+    const Json::Value& actions = account["api"];
+    for (const std::string& action : actions.getMemberNames()) {
+        std::vector<ApiServer::Reply> replies;
+        for (const Json::Value& answer : actions[action]) {
+            replies.push_back(ApiServer::Reply::json(text(answer)));
+        }
+        api.script(action, std::move(replies));
+    }
+    const Json::Value& profile = account["profile"];
+    api.script("AutoRegister", {ApiServer::Reply::json(text(envelope(profile)))});
+    api.script("Login", {ApiServer::Reply::json(text(envelope(profile)))});
+
+    testsupport::hallapi::HeartBeat beat;
+    beat.money = profile["money"].asInt();
+    beat.rmb = profile["rmb"].asInt();
+    beat.coin = profile["coin"].asInt();
+    beat.exp = profile["exp"].asInt();
+    beat.totalWin = profile["total_win"].asInt();
+    beat.totalBoard = profile["total_board"].asInt();
+    beat.totalCount = account["api"]["QxConfig"][0]["data"]["onlineInfo"]["totalCount"].asInt();
+    api.script("HeartBeat", {testsupport::hallapi::heartBeat(beat)});
+
+    const Json::Value& goods = account["goods"];
+    api.script("GoodsList",
+               {testsupport::hallapi::goodsList(goodsOf(goods["g1"]), goodsOf(goods["g3"]))});
+
+    const Json::Value& pictures = account["pictures"];
+    for (const std::string& path : pictures.getMemberNames()) {
+        const std::string bytes = readFile(assets + "/" + pictures[path].asString());
+        if (bytes.empty()) {
+            std::cerr << "cardhall-demo-server: no picture " << pictures[path].asString()
+                      << " among the assets; " << path << " is not served\n";
+            continue;
+        }
+        api.picture(path, ApiServer::Reply::bytes(bytes));
+    }
+}
+
+// The copy of the settings file with every host pointing at the API server:
+// the API at "/", the photo upload under "/upload/", the pictures under
+// "/img/". Every base ends in "/"; the game appends its paths.
+bool writeSettings(const Options& options, const ApiServer& api) {
+    pugi::xml_document doc;
+    if (!doc.load_file(options.settings.c_str(), pugi::parse_default | pugi::parse_comments)) {
+        std::cerr << "cardhall-demo-server: cannot read " << options.settings << "\n";
+        return false;
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(api.port()) + "/";
+    const std::vector<std::pair<std::string, std::string>> hosts = {
+        {"apiHosts", base}, {"photoHosts", base + "upload/"}, {"imageHosts", base + "img/"}};
+    int found = 0;
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        const std::string name = key.text().get();
+        pugi::xml_node value = key.next_sibling();
+        for (const auto& [list, url] : hosts) {
+            if (name == list && std::string(value.name()) == "array") {
+                for (pugi::xml_node entry : value.children("string")) {
+                    entry.text().set(url.c_str());
+                }
+                ++found;
+            }
+        }
+        if (name == "testPayHost" && std::string(value.name()) == "string") {
+            value.text().set(base.c_str());
+            ++found;
+        }
+    }
+    if (found != 4) {
+        std::cerr << "cardhall-demo-server: " << options.settings << " lacks a host list\n";
+        return false;
+    }
+    if (!doc.save_file(options.out.c_str(), "\t")) {
+        std::cerr << "cardhall-demo-server: cannot write " << options.out << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Until standard input ends or SIGINT/SIGTERM arrives. The signals are blocked
+// in every thread (before any starts) and read here from a signalfd.
+void waitForTheEnd(int signals) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals, POLLIN, 0}};
+    char buffer[512];
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        return usage();
+    }
+    // A shell starts background commands with SIGINT ignored, and an ignored
+    // signal never reaches the signalfd.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    if (::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0) {
+        return 1;
+    }
+    const int signals = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (signals < 0) {
+        std::perror("cardhall-demo-server: signalfd");
+        return 1;
+    }
+
+    Json::Value account;
+    {
+        std::ifstream in(options.account);
+        Json::CharReaderBuilder reader;
+        std::string errors;
+        if (!in || !Json::parseFromStream(reader, in, &account, &errors) || !account.isObject()) {
+            std::cerr << "cardhall-demo-server: cannot read " << options.account << " " << errors
+                      << "\n";
+            return 1;
+        }
+    }
+
+    const int key = ApiServer::scramblerKeyFromSettings(options.settings);
+    const std::string signKey = ApiServer::signKeyFromSettings(options.settings);
+    if (key < 0 || signKey.empty()) {
+        std::cerr << "cardhall-demo-server: " << options.settings << " lacks the keys\n";
+        return 1;
+    }
+    ApiServer api(static_cast<unsigned char>(key), signKey);
+    FrameServer hall(static_cast<unsigned char>(key));
+    FrameServer lottery(static_cast<unsigned char>(key));
+    FrameServer tables(static_cast<unsigned char>(key));  // accepts, answers nothing yet
+    if (!api.start() || !hall.start() || !lottery.start() || !tables.start()) {
+        std::cerr << "cardhall-demo-server: cannot listen on 127.0.0.1\n";
+        return 1;
+    }
+
+    Addresses addresses;
+    addresses.images = api.imageUrl();
+    addresses.hallPort = hall.port();
+    addresses.lotteryPort = lottery.port();
+    addresses.tablePort = tables.port();
+    fillIn(account, addresses);
+
+    const size_t slash = options.settings.find_last_of('/');
+    const std::string assets = slash == std::string::npos ? "." : options.settings.substr(0, slash);
+    scriptApi(api, account, assets);
+
+    // The hall: the login is welcomed and followed by a system broadcast.
+    const Json::Value& hallAccount = account["hall"];
+    testsupport::hall::Account player;
+    player.money = account["profile"]["money"].asInt();
+    player.hornPrice = hallAccount["hornPrice"].asInt();
+    player.sex = account["profile"]["sex"].asInt();
+    player.vlevel = account["profile"]["vlevel"].asInt();
+    testsupport::hall::script(hall, player);
+    const std::string broadcast = hallAccount["broadcast"].asString();
+    hall.respond(1001, [broadcast](const std::string&, size_t) {
+        return std::vector<std::string>{testsupport::hall::welcome(),
+                                        testsupport::hall::systemBroadcast(broadcast)};
+    });
+
+    // The lottery: one open period, its state pushed after each login.
+    const Json::Value& draw = account["lottery"];
+    LotteryScript::Period period;
+    const int now = static_cast<int>(std::time(nullptr));
+    period.lstate = draw["lstate"].asInt();
+    period.totalCount = draw["totalCount"].asInt();
+    period.totalMoney = draw["totalMoney"].asInt();
+    period.currentTs = now;
+    period.bettingTs = now + draw["bettingSeconds"].asInt();
+    period.waitTs = period.bettingTs + draw["waitSeconds"].asInt();
+    LotteryScript lotteryScript(lottery, period);
+    lottery.respond(1001, [&lotteryScript](const std::string&, size_t) {
+        return std::vector<std::string>{lotteryScript.loginOk(), lotteryScript.update()};
+    });
+
+    if (!writeSettings(options, api)) {
+        return 1;
+    }
+    std::cout << "demo server ready: settings at " << options.out << std::endl;
+
+    waitForTheEnd(signals);
+    // The frame servers' answers use the lottery script: stop them first.
+    lottery.stop();
+    hall.stop();
+    tables.stop();
+    api.stop();
+    ::close(signals);
+    return 0;
+}
