@@ -1,0 +1,135 @@
+// The table entry and the least screens around the forms: what they ask for
+// and how each one closes.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "Scene/Hall/AnnLayer.h"
+#include "Scene/Hall/Bonus.h"
+#include "Scene/Hall/GameHall.h"
+#include "Scene/Room/LoadTable.h"
+#include "Scene/User/SetScene.h"
+#include "Scene/User/UserInfoScene.h"
+#include "tests/login/LoginFixture.h"
+
+namespace {
+
+using namespace logintest;
+
+// Counts its calls where they outlive it.
+class Closed : public eng::Ref {
+public:
+    explicit Closed(int& calls) : calls_(calls) {}
+    void onClose() { ++calls_; }
+
+private:
+    int& calls_;
+};
+
+using ScreensTest = FormTest;
+
+TEST_F(ScreensTest, TheTableEntryAsksForTheRoomsAddressAndBackReturnsToTheHall) {
+    model_->roomId = 3;
+    model_->inHallOrTable = 1;
+    api_.script("GamePort", {ApiServer::Reply::json(R"({"ret":0})")});
+    show(LoadTable::scene());
+    EXPECT_EQ(model_->inHallOrTable, 0);
+    EXPECT_GE(callsOf("stopMusic"), 1u);
+    ASSERT_TRUE(api_.waitForRequests(1));
+    const std::vector<ApiServer::Request> seen = api_.requestsFor("GamePort");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].signatureOk);
+    EXPECT_EQ(seen[0].param()["id"].asInt(), 3);
+
+    // The status icon turns a full round a second.
+    eng::Node* status = driver().findByType("LoadTable")->getChildByTag(LoadTable::kStatusTag);
+    ASSERT_NE(status, nullptr);
+    const float before = status->getRotation();
+    driver().advance(0.5);
+    EXPECT_NEAR(status->getRotation() - before, 180, 1);
+
+    driver().pressBack();
+    driver().frames(1);
+    EXPECT_TRUE(showsType("GameHall")) << driver().dump();
+}
+
+// A page that leads back to the hall, by its return button or the back key.
+struct PageCase {
+    const char* name;
+    eng::Scene* (*scene)();
+    bool byKey;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name << (c.byKey ? " by the back key" : " by the return button");
+}
+
+class PageTest : public FormTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageTest, LeadsBackToTheHall) {
+    const PageCase& c = GetParam();
+    show(c.scene());
+    ASSERT_TRUE(showsType(c.name));
+    if (c.byKey) {
+        driver().pressBack();
+    } else {
+        driver().tap(50, 450);
+    }
+    driver().advance(0.5);
+    EXPECT_TRUE(showsType("GameHall")) << driver().dump();
+    EXPECT_FALSE(showsType(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageTest,
+                         ::testing::Values(PageCase{"SetScene", &SetScene::scene, false},
+                                           PageCase{"SetScene", &SetScene::scene, true},
+                                           PageCase{"UserInfoScene", &UserInfoScene::scene, false},
+                                           PageCase{"UserInfoScene", &UserInfoScene::scene, true}));
+
+TEST_F(ScreensTest, TheProfileSceneHoldsItsLayerUnderItsTag) {
+    show(UserInfoScene::scene());
+    EXPECT_NE(dynamic_cast<UserInfoScene*>(driver().find("223")), nullptr) << driver().dump();
+}
+
+class PopUpTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PopUpTest, TheBonusCallsBackOnceClosedEvenWhenNothingElseHoldsTheTarget) {
+    show(GameHall::scene());
+    int calls = 0;
+    Closed* target = new Closed(calls);
+    Bonus* bonus = Bonus::startBonus(50, 0);
+    ASSERT_NE(bonus, nullptr);
+    bonus->setSelector(target, eng::selector(&Closed::onClose));
+    scene()->addChild(bonus);
+    driver().frames(1);
+    // The loading scene that set it is gone by the time the bonus closes.
+    target->release();
+    if (GetParam()) {
+        driver().pressBack();
+    } else {
+        driver().tap(650, 390);
+    }
+    driver().frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(showsType("Bonus")) << driver().dump();
+}
+
+TEST_P(PopUpTest, TheAnnouncementsClose) {
+    show(GameHall::scene());
+    AnnLayer* ann = AnnLayer::create();
+    ASSERT_NE(ann, nullptr);
+    scene()->addChild(ann);
+    driver().frames(1);
+    if (GetParam()) {
+        driver().pressBack();
+    } else {
+        driver().tap(700, 410);
+    }
+    driver().frames(1);
+    EXPECT_FALSE(showsType("AnnLayer")) << driver().dump();
+    EXPECT_TRUE(showsType("GameHall"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PopUpTest, ::testing::Bool());
+
+}  // namespace
