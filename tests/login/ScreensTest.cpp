@@ -7,6 +7,7 @@
 #include "Scene/Hall/AnnLayer.h"
 #include "Scene/Hall/Bonus.h"
 #include "Scene/Hall/GameHall.h"
+#include "Scene/Login/LogoScene.h"
 #include "Scene/Room/LoadTable.h"
 #include "Scene/User/SetScene.h"
 #include "Scene/User/UserInfoScene.h"
@@ -51,6 +52,21 @@ TEST_F(ScreensTest, TheTableEntryAsksForTheRoomsAddressAndBackReturnsToTheHall) 
     driver().pressBack();
     driver().frames(1);
     EXPECT_TRUE(showsType("GameHall")) << driver().dump();
+}
+
+TEST_F(ScreensTest, TheSplashFadesTheLogoInAndOutThenOpensALoadingScene) {
+    model_->inHallOrTable = 1;
+    show(LogoScene::scene());
+    eng::Director* director = eng::Director::getInstance();
+    EXPECT_EQ(model_->inHallOrTable, 0);
+    EXPECT_EQ(director->getResolutionPolicy(), eng::ResolutionPolicy::NoBorder);
+    eng::Node* logo = driver().findByType("Sprite", driver().findByType("LogoScene"));
+    ASSERT_NE(logo, nullptr) << driver().dump();
+    driver().advance(1.0);
+    EXPECT_EQ(logo->getOpacity(), 255);
+    driver().advance(2.1);
+    EXPECT_TRUE(showsLoadingScene()) << driver().dump();
+    EXPECT_EQ(director->getResolutionPolicy(), eng::ResolutionPolicy::ExactFit);
 }
 
 // A page that leads back to the hall, by its return button or the back key.
