@@ -29,3 +29,19 @@ int Level::takeTouches(eng::TouchSwitch& touches, bool swallows) const {
     touches.enable(-(level + 1), swallows);
     return level;
 }
+
+eng::LayerColor* Level::openPopup(eng::Layer* popup, int value, uint8_t dimOpacity) {
+    level = value;
+    if (!popup) {
+        return nullptr;
+    }
+    popup->enableTouches(-value, true);
+    if (dimOpacity == 0) {
+        return nullptr;
+    }
+    eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, dimOpacity));
+    if (dim) {
+        popup->addChild(dim);
+    }
+    return dim;
+}

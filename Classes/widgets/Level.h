@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/Ref.h"
 
 namespace eng {
 class Layer;
+class LayerColor;
 class TouchSwitch;
 }  // namespace eng
 
@@ -34,6 +37,13 @@ public:
     int takeTouches(eng::Layer* widget, bool swallows = true) const;
     // The same for a widget that is not a layer and holds its own switch.
     int takeTouches(eng::TouchSwitch& touches, bool swallows = true) const;
+
+    // Opens `popup` as a modal pop-up at `value`: the level becomes `value`,
+    // the pop-up takes every touch at -value with swallowing (its own handler
+    // claims them), and a black dim layer of `dimOpacity` covering the window
+    // is added to it behind its content. Returns the dim layer (null when
+    // `dimOpacity` is 0 or it cannot be made).
+    eng::LayerColor* openPopup(eng::Layer* popup, int value, uint8_t dimOpacity);
 
 private:
     Level() = default;

@@ -84,6 +84,35 @@ TEST_F(LevelTest, AWidgetTakesTouchesAheadOfTheLevelItReadWhileItIsInTheScene) {
     }
 }
 
+TEST_F(LevelTest, APopUpOpenedAtALevelTakesEveryTouchBehindItsWidgetsOverADim) {
+    Journal under;
+    Journal popupTouches;
+    Journal widgetTouches;
+    scene->addChild(PopupProbe::make(&under, -10));  // a screen below, at level 10
+    PopupProbe* popup = PopupProbe::make(&popupTouches, 0);
+    popup->setTouchEnabled(false);
+    eng::LayerColor* dim = Level::getInstance()->openPopup(popup, 60, 150);
+    EXPECT_EQ(Level::getInstance()->getLevel(), 60);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->getParent(), popup);
+    EXPECT_EQ(dim->getOpacity(), 150);
+    PopupProbe* widget = PopupProbe::make(&widgetTouches, 0);
+    Level::getInstance()->takeTouches(widget, false);  // created after: one step ahead
+    popup->addChild(widget);
+    scene->addChild(popup);
+
+    EXPECT_EQ(priorityOf(popup), -60);
+    driver.tap(400, 240);
+    EXPECT_EQ(widgetTouches.size(), 1u);
+    EXPECT_EQ(popupTouches.size(), 1u) << "the widget lets it through to its pop-up";
+    EXPECT_TRUE(under.empty()) << "the pop-up swallows what reaches it";
+
+    PopupProbe* bare = PopupProbe::make(&popupTouches, 0);
+    EXPECT_EQ(Level::getInstance()->openPopup(bare, 20, 0), nullptr) << "no dim asked for";
+    EXPECT_TRUE(bare->getChildren().empty());
+    EXPECT_EQ(Level::getInstance()->getLevel(), 20);
+}
+
 TEST_F(LoadingTest, TwoStartsOnTheRunningSceneShowOneSpinnerAndOneStopRemovesIt) {
     Loading::startLoading(nullptr);
     Loading::startLoading(nullptr);

@@ -60,12 +60,10 @@ bool RewardLayer::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    Level::getInstance()->setLevel(kLevel);
-    enableTouches(-kLevel, true);
-    setKeypadEnabled(true);
-    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
-        addChild(dim, 0, kDimTag);
+    if (eng::LayerColor* dim = Level::getInstance()->openPopup(this, kLevel, 150)) {
+        dim->setTag(kDimTag);
     }
+    setKeypadEnabled(true);
     currentTab_ = firstTab();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     addCloseButton(this, 92, eng::Point(win.width / 2 + 346, win.height / 2 + 219), this,

@@ -8,12 +8,8 @@ bool AnnLayer::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    Level::getInstance()->setLevel(kLevel);
-    enableTouches(-kLevel, true);
+    Level::getInstance()->openPopup(this, kLevel, 150);
     setKeypadEnabled(true);
-    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
-        addChild(dim);
-    }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     return addCloseButton(this, 50, eng::Point(win.width / 2 + 300, win.height / 2 + 170), this,
                           eng::selector(&AnnLayer::closeBtnCallBack)) != nullptr;

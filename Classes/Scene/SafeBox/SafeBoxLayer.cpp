@@ -29,12 +29,8 @@ bool SafeBoxLayer::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    Level::getInstance()->setLevel(kLevel);
-    enableTouches(-kLevel, true);
+    Level::getInstance()->openPopup(this, kLevel, 150);
     setKeypadEnabled(true);
-    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
-        addChild(dim);
-    }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     addCloseButton(this, 92, eng::Point(win.width / 2 + 346, win.height / 2 + 219), this,
                    eng::selector(&SafeBoxLayer::closeBtnCallback));

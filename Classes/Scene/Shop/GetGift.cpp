@@ -18,11 +18,7 @@ bool GetGift::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    Level::getInstance()->setLevel(kLevel);
-    enableTouches(-kLevel, true);
-    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150))) {
-        addChild(dim);
-    }
+    Level::getInstance()->openPopup(this, kLevel, 150);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     addCloseButton(this, 50, eng::Point(win.width / 2 + 211, win.height / 2 + 67), this,
                    eng::selector(&GetGift::removeSelf));
