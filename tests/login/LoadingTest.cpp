@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Scene/Hall/Bonus.h"
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/GameLoadScene.h"
 #include "Scene/Login/Login.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/LabelTTF.h"
 #include "tests/login/LoginFixture.h"
@@ -83,6 +85,7 @@ protected:
 };
 
 TEST_F(LoadingTest, AGuestRegistrationReachesTheHallWithTheLabelSequenceAndSavesTheAccount) {
+    model_->toLoginFromLoading = 1;  // left by an earlier trip to the login form
     open();
     ASSERT_TRUE(reachesHall()) << driver().dump();
     EXPECT_EQ(labels_, (std::vector<std::string>{"5%", "10％", "40％", "70％", "100％"}));
@@ -224,6 +227,44 @@ TEST_F(LoadingTest, AfterTheLoginTheBonusOrTheAnnouncementsOpen) {
             EXPECT_EQ(showsType(type), c.opens && std::string(c.opens) == type) << type;
         }
     }
+}
+
+TEST_F(LoadingTest, TheMusicPlaysSlightlyBelowTheStoredVolumeWhichStaysAsStored) {
+    struct Case {
+        int isFirst;
+        double stored;
+        double model;  // KazModel::bgMusic afterwards
+        float engine;  // the engine's music volume
+    };
+    const Case cases[] = {{0, 0.9, 0.5, 0.44f}, {1, 0.03, 0.03, 0.0f}, {1, 1.5, 1.5, 1.0f}};
+    eng::UserDefault& store = eng::UserDefault::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.setIntegerForKey("isFirst", c.isFirst);
+        store.setDoubleForKey("bgMusic", c.stored);
+        show(GameLoadScene::scene());
+        EXPECT_DOUBLE_EQ(model_->bgMusic, c.model);
+        EXPECT_DOUBLE_EQ(store.getDoubleForKey("bgMusic"), c.model);
+        EXPECT_NEAR(eng::AudioEngine::getInstance().getBackgroundMusicVolume(), c.engine, 1e-6);
+        EXPECT_EQ(store.getIntegerForKey("isFirst"), 1);
+    }
+}
+
+TEST_F(LoadingTest, TheBonusClosedAfterTheLoadingSceneIsGoneOpensTheAnnouncements) {
+    api_.script("AutoRegister", {Reply::json(profile(R"(,"is_get":0,"login_days":2)"))});
+    api_.script("QxConfig", {Reply::json(R"({"ret":0,"data":{"an":{"open":1}}})")});
+    open();
+    ASSERT_TRUE(reachesHall()) << driver().dump();
+    driver().frames(3);
+    toasts();
+    EXPECT_FALSE(showsLoadingScene());
+    auto* bonus = static_cast<Bonus*>(driver().findByType("Bonus", scene()));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_FALSE(showsType("AnnLayer"));
+    bonus->closeCallBack();
+    driver().frames(2);
+    EXPECT_FALSE(showsType("Bonus"));
+    EXPECT_TRUE(showsType("AnnLayer"));
 }
 
 }  // namespace
