@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -44,7 +46,9 @@ using clock_type = std::chrono::steady_clock;
 // A child process with its standard input and output on pipes held here.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    // `errorLog`, when given, receives its standard error.
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& errorLog = "") {
         int in[2];
         int out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -54,6 +58,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (!errorLog.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
 
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
@@ -324,12 +332,21 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     }
     eng::HttpClient::destroyInstance();
 
-    // The launcher, headless in real time, reads the copy and runs to its end.
-    Child game({CARDHALL_LAUNCHER, "--frames", "60", "--real-time", "--backend", "null"},
-               {{"CARDHALL_SETTINGS", settings_}, {"CARDHALL_HOME", home_}});
+    // The launcher, headless in real time, reads the copy, signs in through the
+    // loading scene and runs to its end. It has no Java part for the toast:
+    // the goods list, asked for only on the way into the hall, shows the way.
+    const std::string log = dir_ + "/launcher.log";
+    Child game({CARDHALL_LAUNCHER, "--frames", "240", "--real-time", "--backend", "null"},
+               {{"CARDHALL_SETTINGS", settings_}, {"CARDHALL_HOME", home_}}, log);
     ASSERT_TRUE(game.started());
     game.closeInput();
     EXPECT_EQ(game.waitForExit(60s), 0) << "the launcher did not end well";
+    std::ifstream logFile(log);
+    const std::string output((std::istreambuf_iterator<char>(logFile)),
+                             std::istreambuf_iterator<char>());
+    for (const char* answer : {"[1001] succeeded", "[1034] succeeded", "[1008] succeeded"}) {
+        EXPECT_NE(output.find(answer), std::string::npos) << answer << " in\n" << output;
+    }
 
     // The end of its input ends the server.
     server.closeInput();
