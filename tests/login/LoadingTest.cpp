@@ -229,6 +229,32 @@ TEST_F(LoadingTest, AfterTheLoginTheBonusOrTheAnnouncementsOpen) {
     }
 }
 
+TEST_F(LoadingTest, ARefusedVersionShowsOneDialogHoweverManyFramesPass) {
+    for (int status : {1, 2}) {
+        SCOPED_TRACE(status);
+        api_.script("Update",
+                    {Reply::json(R"({"ret":0,"data":{"app_status":)" + std::to_string(status) +
+                                 R"(,"app_desc":"old","url":"http://x/"}})")});
+        open();
+        ASSERT_TRUE(run([&] { return showsType("AlertDialog"); })) << driver().dump();
+        live(2.0);
+        EXPECT_EQ(driver().findAllByType("AlertDialog", scene()).size(), 1u);
+        ASSERT_NE(layer(), nullptr);
+        EXPECT_EQ(layer()->state(), 0);
+        EXPECT_EQ(api_.requestsFor("AutoRegister").size(), 0u);
+        takeJavaCalls();
+    }
+}
+
+TEST_F(LoadingTest, AVersionCodeEqualToTheClientsGoesOn) {
+    api_.script("Update", {Reply::json(R"({"ret":0,"data":{"app_status":0,"verCode":)" +
+                                       std::to_string(model_->updateVal) + R"(,"isForce":1}})")});
+    open();
+    ASSERT_TRUE(reachesHall()) << driver().dump();
+    EXPECT_EQ(model_->hasUpdate, 0);
+    toasts();
+}
+
 TEST_F(LoadingTest, TheMusicPlaysSlightlyBelowTheStoredVolumeWhichStaysAsStored) {
     struct Case {
         int isFirst;
