@@ -62,6 +62,16 @@ std::string LotteryScript::refused(int cmd) {
     return text(m);
 }
 
+void LotteryScript::addDrawnHand(Json::Value& m) const {
+    m["card_type"] = period_.cardType;
+    m["single_money"] = period_.singleMoney;
+    m["win_numbers"] = period_.winNumbers;
+    m["cards"] = Json::Value(Json::arrayValue);
+    for (int card : period_.cards) {
+        m["cards"].append(card);
+    }
+}
+
 Json::Value LotteryScript::periodFields(int cmd) const {
     Json::Value m;
     m["cmd"] = cmd;
@@ -93,13 +103,7 @@ std::string LotteryScript::actionOk() const {
     Json::Value m = periodFields(4003);
     m["uid"] = 0;
     m["action"] = 1;
-    m["card_type"] = period_.cardType;
-    m["single_money"] = period_.singleMoney;
-    m["win_numbers"] = period_.winNumbers;
-    m["cards"] = Json::Value(Json::arrayValue);
-    for (int card : period_.cards) {
-        m["cards"].append(card);
-    }
+    addDrawnHand(m);
     return text(m);
 }
 
@@ -116,13 +120,7 @@ std::string LotteryScript::update() const {
 std::string LotteryScript::stop() const {
     std::lock_guard<std::mutex> lock(mutex_);
     Json::Value m = periodFields(4008);
-    m["card_type"] = period_.cardType;
-    m["single_money"] = period_.singleMoney;
-    m["win_numbers"] = period_.winNumbers;
-    m["cards"] = Json::Value(Json::arrayValue);
-    for (int card : period_.cards) {
-        m["cards"].append(card);
-    }
+    addDrawnHand(m);
     return text(m);
 }
 

@@ -62,6 +62,8 @@ public:
 
 private:
     Json::Value periodFields(int cmd) const;  // under mutex_
+    // The period's drawn hand and its type, as 4003 and 4008 carry them.
+    void addDrawnHand(Json::Value& m) const;  // under mutex_
     std::vector<std::string> betAnswer(const std::string& request);
 
     FrameServer& server_;
