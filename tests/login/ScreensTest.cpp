@@ -9,6 +9,8 @@
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Login/LogoScene.h"
 #include "Scene/Room/LoadTable.h"
+#include "Scene/User/Message.h"
+#include "Scene/User/Rank.h"
 #include "Scene/User/SetScene.h"
 #include "Scene/User/UserInfoScene.h"
 #include "tests/login/LoginFixture.h"
@@ -100,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, PageTest,
                          ::testing::Values(PageCase{"SetScene", &SetScene::scene, false},
                                            PageCase{"SetScene", &SetScene::scene, true},
                                            PageCase{"UserInfoScene", &UserInfoScene::scene, false},
-                                           PageCase{"UserInfoScene", &UserInfoScene::scene, true}));
+                                           PageCase{"UserInfoScene", &UserInfoScene::scene, true},
+                                           PageCase{"Message", &Message::scene, false},
+                                           PageCase{"Rank", &Rank::scene, true}));
 
 TEST_F(ScreensTest, TheProfileSceneHoldsItsLayerUnderItsTag) {
     show(UserInfoScene::scene());
