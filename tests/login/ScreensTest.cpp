@@ -6,6 +6,7 @@
 
 #include "Scene/Hall/AnnLayer.h"
 #include "Scene/Hall/Bonus.h"
+#include "Scene/Hall/Event.h"
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Login/LogoScene.h"
 #include "Scene/Room/LoadTable.h"
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, PageTest,
                                            PageCase{"UserInfoScene", &UserInfoScene::scene, false},
                                            PageCase{"UserInfoScene", &UserInfoScene::scene, true},
                                            PageCase{"Message", &Message::scene, false},
-                                           PageCase{"Rank", &Rank::scene, true}));
+                                           PageCase{"Rank", &Rank::scene, true},
+                                           PageCase{"Event", &Event::scene, false}));
 
 TEST_F(ScreensTest, TheProfileSceneHoldsItsLayerUnderItsTag) {
     show(UserInfoScene::scene());
