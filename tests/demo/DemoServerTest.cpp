@@ -30,6 +30,7 @@
 
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Plist.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
 #include "tests/support/HeadlessDriver.h"
@@ -46,9 +47,10 @@ using clock_type = std::chrono::steady_clock;
 // A child process with its standard input and output on pipes held here.
 class Child {
 public:
-    // `errorLog`, when given, receives its standard error.
+    // `log`, when given, receives its standard output and error instead of the
+    // output pipe.
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& errorLog = "") {
+          const std::string& log = "") {
         int in[2];
         int out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -57,10 +59,12 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (!errorLog.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         }
 
         std::vector<std::string> environment;
@@ -333,8 +337,9 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     eng::HttpClient::destroyInstance();
 
     // The launcher, headless in real time, reads the copy, signs in through the
-    // loading scene and runs to its end. It has no Java part for the toast:
-    // the goods list, asked for only on the way into the hall, shows the way.
+    // loading scene and runs to its end: the Java part's toast greets the
+    // player, and the goods list, asked for only on the way into the hall,
+    // shows the way.
     const std::string log = dir_ + "/launcher.log";
     Child game({CARDHALL_LAUNCHER, "--frames", "240", "--real-time", "--backend", "null"},
                {{"CARDHALL_SETTINGS", settings_}, {"CARDHALL_HOME", home_}}, log);
@@ -347,6 +352,11 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     for (const char* answer : {"[1001] succeeded", "[1034] succeeded", "[1008] succeeded"}) {
         EXPECT_NE(output.find(answer), std::string::npos) << answer << " in\n" << output;
     }
+    KazModel::getInstance()->stringTable.load(eng::readPlistDictionary("Language/string.xml"));
+    ASSERT_STRNE(KazModel::getStr("loadGame_login_succ"), "");
+    const std::string greeting =
+        std::string("MiscHelper: toast (1): ") + KazModel::getStr("loadGame_login_succ");
+    EXPECT_NE(output.find(greeting), std::string::npos) << greeting << " in\n" << output;
 
     // The end of its input ends the server.
     server.closeInput();
