@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
 #include "Scene/Hall/Bonus.h"
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/GameLoadScene.h"
 #include "Scene/Login/Login.h"
+#include "app/AppSettings.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/LabelTTF.h"
@@ -80,6 +83,17 @@ protected:
     }
     bool reachesHall() {
         return run([&] { return showsType("GameHall"); });
+    }
+    // Taps the open dialog's ok (tag 20) or cancel (21) once it has slid in.
+    void answerDialog(int buttonTag) {
+        live(0.5);
+        auto* dialog = static_cast<AlertDialog*>(driver().findByType("AlertDialog", scene()));
+        ASSERT_NE(dialog, nullptr) << driver().dump();
+        eng::Node* button = dialog->getPanel()->getChildByTag(buttonTag);
+        ASSERT_NE(button, nullptr) << driver().dump();
+        const eng::Point at = dialog->getPanel()->convertToWorldSpace(button->getPosition());
+        driver().tap(at.x, at.y);
+        driver().frames(1);
     }
     std::vector<std::string> labels_;
 };
@@ -291,6 +305,109 @@ TEST_F(LoadingTest, TheBonusClosedAfterTheLoadingSceneIsGoneOpensTheAnnouncement
     driver().frames(2);
     EXPECT_FALSE(showsType("Bonus"));
     EXPECT_TRUE(showsType("AnnLayer"));
+}
+
+TEST_F(LoadingTest, ANewerVersionPromptsWhenForcedAndOtherwiseGoesOn) {
+    for (int isForce : {1, 0}) {
+        SCOPED_TRACE(isForce);
+        api_.script("Update", {Reply::json(R"({"ret":0,"data":{"app_status":0,"verCode":)" +
+                                           std::to_string(model_->updateVal + 1) +
+                                           R"(,"isForce":)" + std::to_string(isForce) +
+                                           R"(,"verName":"9.9","features":"new"}})")});
+        const size_t guests = api_.requestsFor("AutoRegister").size();
+        open();
+        if (isForce == 1) {
+            ASSERT_TRUE(run([&] { return driver().find("3333") != nullptr; })) << driver().dump();
+            live(1.0);
+            ASSERT_NE(layer(), nullptr);
+            EXPECT_EQ(layer()->state(), 0);
+            EXPECT_EQ(api_.requestsFor("AutoRegister").size(), guests);
+        } else {
+            ASSERT_TRUE(reachesHall()) << driver().dump();
+            EXPECT_EQ(api_.requestsFor("AutoRegister").size(), guests + 1);
+            toasts();
+        }
+        EXPECT_EQ(model_->hasUpdate, 1);
+        EXPECT_EQ(model_->isForce, isForce);
+    }
+    model_->isForce = 0;
+}
+
+TEST_F(LoadingTest, AnOutdatedVersionAnsweredYesOpensTheDownloadAndEnds) {
+    api_.script("Update", {Reply::json(R"({"ret":0,"data":{"app_status":2,"app_desc":"old",)"
+                                       R"("url":"http://downloads.test/new.apk"}})")});
+    open();
+    ASSERT_TRUE(run([&] { return showsType("AlertDialog"); })) << driver().dump();
+    for (const JavaCall& call : takeJavaCalls()) {
+        EXPECT_TRUE(call.method != "openURL" && call.method != "toExitGame")
+            << ::testing::PrintToString(call) << " before the answer";
+    }
+    answerDialog(20);
+    EXPECT_EQ(takeJavaCalls(), (std::vector<JavaCall>{
+                                   toast("loadGame_show_intall"),
+                                   {"openURL", {"http://downloads.test/new.apk"}},
+                                   {"toExitGame", {}},
+                               }));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+    eng::Director::getInstance()->reset();
+}
+
+TEST_F(LoadingTest, TheRetryAfterATransportFailureUsesTheSwitchedServerSet) {
+    // Set 0 is the loopback server, set 1 a port nobody listens on.
+    AppSettings& settings = AppSettings::getInstance();
+    AppSettings::Values values = settings.values();
+    const std::string api = api_.apiUrl();
+    const std::string base = api.substr(0, api.size() - std::string("api.php?").size());
+    values.apiHosts = {base, "http://127.0.0.1:1/"};
+    settings.setValues(values);
+    eng::UserDefault::getInstance().setIntegerForKey("serverindex", 1);
+
+    show(GameLoadScene::scene());
+    ASSERT_TRUE(run([&] { return showsType("AlertDialog"); })) << driver().dump();
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_EQ(layer()->state(), 9);
+    EXPECT_EQ(api_.requestsFor("Update").size(), 0u);
+    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("serverindex"), 0);
+    takeJavaCalls();
+
+    answerDialog(20);
+    ASSERT_TRUE(showsLoadingScene()) << driver().dump();
+    ASSERT_TRUE(reachesHall()) << driver().dump();
+    EXPECT_EQ(api_.requestsFor("Update").size(), 1u);
+    EXPECT_EQ(toasts(), textOf("loadGame_login_succ"));
+    ASSERT_TRUE(settings.loadFromFile(ApiServer::settingsPath()));
+}
+
+TEST_F(LoadingTest, APasswordHoldingTheScramblersKeyComesBackByteForByte) {
+    static const char key =
+        static_cast<char>(ApiServer::scramblerKeyFromSettings(ApiServer::settingsPath()));
+    const std::string password = std::string("pa") + key + "ss";
+    Json::Value answer = Json::objectValue;
+    answer["ret"] = 0;
+    Json::Value& data = answer["data"];
+    data["uid"] = 100000;
+    data["skey"] = "k1";
+    data["name"] = "guest";
+    data["user"] = "g_user";
+    data["password"] = password;
+    data["avatar"] = "gg.png";
+    api_.script("AutoRegister",
+                {Reply::json(Json::writeString(Json::StreamWriterBuilder(), answer))});
+    open();
+    ASSERT_TRUE(reachesHall()) << driver().dump();
+    toasts();
+    const std::string tamo = getContentFromSDCard(".tamo");
+    EXPECT_NE(tamo.find('\0'), std::string::npos) << "the key's character scrambles to NUL";
+    EXPECT_EQ(tamo, scrambled("g_user") + "/n" + scrambled(password));
+
+    // The next start finds only the card's copy and logs in with it.
+    eng::UserDefault::getInstance().setStringForKey("user", "");
+    eng::UserDefault::getInstance().setStringForKey("password", "");
+    open();
+    ASSERT_TRUE(reachesHall()) << driver().dump();
+    toasts();
+    ASSERT_EQ(api_.requestsFor("Login").size(), 1u);
+    EXPECT_EQ(api_.requestsFor("Login").back().param()["password"].asString(), password);
 }
 
 }  // namespace
