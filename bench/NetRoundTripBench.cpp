@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "bench/BenchRatio.h"
 #include "net/JPacket.h"
 #include "net/TcpChannel.h"
 #include "tests/support/servers/FrameServer.h"
@@ -155,21 +156,6 @@ void BM_RawSocketRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RawSocketRoundTrip)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_ClientPathRoundTrip)->UseRealTime()->MinTime(0.5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (!run.error_occurred &&
-                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
-                realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> realTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,37 +166,8 @@ int main(int argc, char** argv) {
     ::close(devnull);
     std::ofstream out("/proc/self/fd/" + std::to_string(saved));
 
-    // Unless told otherwise: five runs of each, interleaved, so that both see
-    // the same machine; the ratio is that of the medians.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (argc == 1) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    reporter.SetOutputStream(&out);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto timeOf = [&](const std::string& name) {
-        for (const std::string& key : {name + "_median", name}) {
-            auto it = reporter.realTimes.find(key);
-            if (it != reporter.realTimes.end()) {
-                return it->second;
-            }
-        }
-        return 0.0;
-    };
-    double client = timeOf("BM_ClientPathRoundTrip/min_time:0.500/real_time");
-    double raw = timeOf("BM_RawSocketRoundTrip/min_time:0.500/real_time");
-    if (client > 0 && raw > 0) {
-        out << "client path / raw socket round trip: " << client / raw << "x\n";
-    }
-    out.flush();
-    return 0;
+    return benchratio::run(
+        argc, argv, out,
+        {{"client path / raw socket round trip", "BM_ClientPathRoundTrip/min_time:0.500/real_time",
+          "BM_RawSocketRoundTrip/min_time:0.500/real_time"}});
 }

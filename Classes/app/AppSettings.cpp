@@ -37,19 +37,27 @@ AppSettings& AppSettings::getInstance() {
 bool AppSettings::loadFromFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     loaded_ = true;
-    return readLocked(path);
+    const bool read = readLocked(path);
+    publishKeyLocked();
+    return read;
 }
 
 void AppSettings::setValues(const Values& values) {
     std::lock_guard<std::mutex> lock(mutex_);
     values_ = values;
     loaded_ = true;
+    publishKeyLocked();
 }
 
 void AppSettings::reload() {
     std::lock_guard<std::mutex> lock(mutex_);
     loaded_ = false;
     values_ = Values();
+    publishKeyLocked();
+}
+
+void AppSettings::publishKeyLocked() {
+    loadedKey_.store(loaded_ ? (values_.scramblerKey & 0xFF) : -1, std::memory_order_release);
 }
 
 void AppSettings::ensureLoadedLocked() {
@@ -59,6 +67,7 @@ void AppSettings::ensureLoadedLocked() {
     loaded_ = true;
     const char* env = std::getenv(kFileVariable);
     readLocked((env && *env) ? env : kDefaultFile);
+    publishKeyLocked();
 }
 
 bool AppSettings::readLocked(const std::string& path) {
@@ -80,6 +89,10 @@ bool AppSettings::readLocked(const std::string& path) {
 }
 
 unsigned char AppSettings::scramblerKey() {
+    const int key = loadedKey_.load(std::memory_order_acquire);
+    if (key >= 0) {
+        return static_cast<unsigned char>(key);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
     return static_cast<unsigned char>(values_.scramblerKey);

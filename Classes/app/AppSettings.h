@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,7 +54,13 @@ private:
     void ensureLoadedLocked();
     bool readLocked(const std::string& path);
 
+    // Publishes the loaded key for the lock-free read, or withdraws it.
+    void publishKeyLocked();
+
     std::mutex mutex_;
     bool loaded_ = false;
     Values values_;
+    // The scrambler key once loaded, else -1: every frame and answer is
+    // scrambled with it, so its read takes no lock.
+    std::atomic<int> loadedKey_{-1};
 };

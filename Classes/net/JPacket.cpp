@@ -33,12 +33,22 @@ int JPacket::end() {
     return 0;
 }
 
+namespace {
+
+// A reader with the builder's default settings; readers keep parse state, so
+// one per thread.
+Json::CharReader& threadReader() {
+    thread_local const std::unique_ptr<Json::CharReader> reader(
+        Json::CharReaderBuilder().newCharReader());
+    return *reader;
+}
+
+}  // namespace
+
 int JPacket::parse(std::string& body) {
     xorfunc(body);
-    std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
-    std::string errors;
     const char* begin = body.data();
-    if (!parser->parse(begin, begin + body.size(), &val, &errors)) {
+    if (!threadReader().parse(begin, begin + body.size(), &val, nullptr)) {
         return -1;
     }
     return 0;

@@ -42,14 +42,14 @@ public:
 
     // Unscrambles `body` in place (the caller's string holds the plain text
     // afterwards) and parses it. 0 when it is valid JSON, -1 when not; after
-    // -1 the value must not be read.
+    // -1 the value must not be read. Each thread parses with one reader of
+    // its own, made on its first parse.
     int parse(std::string& body);
 
     // The value's integer "cmd", or -2 when there is none.
     int sefe_check();
 
-    uint32_t len;                    // byte length of the scrambled body, set by end()
-    std::string str;                 // the whole frame, set by end()
-    Json::Value val;                 // the message
-    Json::CharReaderBuilder reader;  // the parser parse() uses
+    uint32_t len;     // byte length of the scrambled body, set by end()
+    std::string str;  // the whole frame, set by end()
+    Json::Value val;  // the message
 };

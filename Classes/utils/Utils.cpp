@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,10 +16,22 @@
 
 int Utils::xorfunc(std::string& text) {
     const unsigned char key = AppSettings::getInstance().scramblerKey();
-    for (char& c : text) {
-        c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
+    // Eight bytes at a time, then the tail; memcpy keeps it free of
+    // alignment and aliasing trouble and compiles to plain loads.
+    const uint64_t mask = 0x0101010101010101ULL * key;
+    char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        word ^= mask;
+        std::memcpy(p + i, &word, 8);
     }
-    return static_cast<int>(text.size());
+    for (; i < n; ++i) {
+        p[i] = static_cast<char>(static_cast<unsigned char>(p[i]) ^ key);
+    }
+    return static_cast<int>(n);
 }
 
 namespace {

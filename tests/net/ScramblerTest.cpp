@@ -72,6 +72,20 @@ TEST_F(ScramblerTest, ScramblingTwiceGivesBackEveryByte) {
     EXPECT_EQ(text, allBytes());
 }
 
+TEST_F(ScramblerTest, EveryLengthAndStartMatchTheServersCodec) {
+    // Whole words and tails of every length, from several places of the
+    // byte table.
+    const std::string source = allBytes();
+    for (size_t start : {0u, 1u, 3u, 7u}) {
+        for (size_t n = 0; n <= 20; ++n) {
+            const std::string plain = source.substr(start + 40, n);
+            std::string text = plain;
+            EXPECT_EQ(xorfunc(text), static_cast<int>(n));
+            EXPECT_EQ(text, FrameServer::scramble(plain, key_)) << "start " << start << ", " << n;
+        }
+    }
+}
+
 TEST_F(ScramblerTest, FreeAndMemberScramblerAreTheSame) {
     std::string a = "{\"cmd\":1002}\n";
     std::string b = a;
