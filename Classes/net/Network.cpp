@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,6 +61,10 @@ int openFor(const char* host, int port, sockaddr_in& addr) {
         ::close(sock);
         return -1;
     }
+    // The messages are small and often come back to back: each goes out at
+    // once instead of waiting for the peer's delayed acknowledgement.
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return sock;
 }
 

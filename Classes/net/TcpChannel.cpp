@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <thread>
@@ -74,7 +75,76 @@ void TcpChannel::send_data(std::string& frame) {
     if (frame.empty()) {
         return;
     }
+    if (write_now(frame)) {
+        return;
+    }
     create_request(TcpRequest::kSend, frame);
+}
+
+bool TcpChannel::write_now(std::string& frame) {
+    // Only when nothing is waiting for the worker (else this frame would pass
+    // it), and never waiting for a lock: a writer holding it may block.
+    if (backlog_.load() != 0 || !connected_.load()) {
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(writeMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || backlog_.load() != 0) {
+        return false;
+    }
+    const int sock = writerDescriptorLocked();
+    if (sock < 0) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < frame.size()) {
+        ssize_t n =
+            ::send(sock, frame.data() + done, frame.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The socket's buffer is full: the worker waits to write the
+            // rest, ahead of anything sent after it.
+            queue_request(new TcpRequest(TcpRequest::kSend, frame.substr(done)));
+            return true;
+        }
+        if (traits_.logs) {
+            eng::log("write_from_string fd[%d] errno[%d]", sock, n < 0 ? errno : 0);
+        }
+        lock.unlock();
+        reset_connect();
+        create_response(TcpResponse::kDisconnected, "DISCONNECT_RES");
+        return true;
+    }
+    create_response(TcpResponse::kSent, "SEND_DATA_OK_RES");
+    return true;
+}
+
+int TcpChannel::writerDescriptorLocked() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) {
+        return -1;
+    }
+    if (writeFd_ >= 0 && writeSession_ == session_.load()) {
+        return writeFd_;
+    }
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+    }
+    writeFd_ = ::dup(fd_);
+    writeSession_ = session_.load();
+    return writeFd_;
+}
+
+void TcpChannel::closeWriterLocked() {
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+        writeFd_ = -1;
+    }
 }
 
 TcpResponse* TcpChannel::get() {
@@ -111,6 +181,11 @@ void TcpChannel::closeLocked() {
 }
 
 void TcpChannel::put(TcpRequest* request) {
+    queue_request(request);
+}
+
+void TcpChannel::queue_request(TcpRequest* request) {
+    ++backlog_;
     requests_.put_msg(request);
 }
 
@@ -125,7 +200,7 @@ NetTimings TcpChannel::timings() const {
 }
 
 void TcpChannel::create_request(int type, std::string data) {
-    requests_.put_msg(new TcpRequest(type, std::move(data)));
+    queue_request(new TcpRequest(type, std::move(data)));
 }
 
 void TcpChannel::create_response(int type, std::string data) {
@@ -164,6 +239,7 @@ void TcpChannel::requestThread() {
                 break;
         }
         delete request;
+        --backlog_;
     }
 }
 
@@ -172,6 +248,10 @@ void TcpChannel::connect_req() {
     // then whatever is pending from before goes.
     reset_connect();
     reset_response_queue();
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        closeWriterLocked();
+    }
 
     std::string host;
     int port = 0;
@@ -219,19 +299,10 @@ void TcpChannel::data_req(std::string& frame) {
 }
 
 int TcpChannel::write_from_string(std::string& frame) {
-    int sock = -1;
-    int shown = -1;
-    int error = EBADF;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        shown = fd_;
-        if (fd_ >= 0) {
-            sock = ::dup(fd_);
-            if (sock < 0) {
-                error = errno;
-            }
-        }
-    }
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    const int sock = writerDescriptorLocked();
+    const int shown = sock;
+    int error = sock < 0 ? EBADF : 0;
     bool ok = sock >= 0;
     size_t done = 0;
     while (ok && done < frame.size()) {
@@ -246,9 +317,6 @@ int TcpChannel::write_from_string(std::string& frame) {
         } else {
             done += static_cast<size_t>(n);
         }
-    }
-    if (sock >= 0) {
-        ::close(sock);
     }
     if (!ok) {
         if (traits_.logs) {
@@ -324,8 +392,9 @@ void TcpChannel::read_res() {
     frame_.reset();
     bool lost = false;  // ended by a failure of this connection
     bool stop = false;
-    // Within a frame the rest has usually arrived with its start: it is read
-    // at once, and only waited for when it has not.
+    // Every read takes what has arrived, up to the buffer: usually a whole
+    // frame, header and body, or several, which the frame reader splits.
+    // A read that found nothing waits for more.
     bool readAtOnce = false;
     while (!stop && run_.load()) {
         if (!readAtOnce) {
@@ -339,7 +408,7 @@ void TcpChannel::read_res() {
             break;
         }
         const int phase = frame_.phase();
-        ssize_t got = ::recv(sock, buffer_.data(), frame_.wanted(), readAtOnce ? MSG_DONTWAIT : 0);
+        ssize_t got = ::recv(sock, buffer_.data(), buffer_.size(), readAtOnce ? MSG_DONTWAIT : 0);
         if (got < 0 &&
             (errno == EINTR || (readAtOnce && (errno == EAGAIN || errno == EWOULDBLOCK)))) {
             readAtOnce = false;
@@ -358,18 +427,23 @@ void TcpChannel::read_res() {
             lost = lose_connection(session);
             break;
         }
-        readAtOnce = false;
-        switch (frame_.accept(buffer_.data(), static_cast<size_t>(got))) {
-            case FrameReader::Result::kMore:
-                readAtOnce = true;
-                break;
-            case FrameReader::Result::kBadLength:
-                lost = lose_connection(session);
-                stop = true;
-                break;
-            case FrameReader::Result::kFrame:
-                create_response_for(session, TcpResponse::kData, std::move(frame_.body()));
-                break;
+        // A full buffer may have left more behind: read again before waiting.
+        readAtOnce = static_cast<size_t>(got) == buffer_.size();
+        size_t used = 0;
+        while (!stop && used < static_cast<size_t>(got)) {
+            const size_t take = std::min(frame_.wanted(), static_cast<size_t>(got) - used);
+            switch (frame_.accept(buffer_.data() + used, take)) {
+                case FrameReader::Result::kMore:
+                    break;
+                case FrameReader::Result::kBadLength:
+                    lost = lose_connection(session);
+                    stop = true;
+                    break;
+                case FrameReader::Result::kFrame:
+                    create_response_for(session, TcpResponse::kData, std::move(frame_.body()));
+                    break;
+            }
+            used += take;
         }
     }
     ::close(sock);

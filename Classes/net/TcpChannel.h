@@ -28,13 +28,22 @@
 // The main thread queues requests and polls get() for events; it never waits.
 // Only the poller reconnects, by calling connect() again.
 //
+// A frame sent while the connection is up and no request is waiting for the
+// worker is written at once on the sender's thread, without waiting (event 2
+// follows as from the worker); what the socket does not take at once, and
+// every frame sent while the worker has work, goes to the worker, so frames
+// and their events keep their order.
+//
 // Locks: the client mutex guards the descriptor, the host and port, and the
-// clearing of the connected and run flags; each queue has its own mutex. No
-// code holds two locks at once. The reader and the writer work on their own
-// duplicate of the descriptor, taken under the client mutex, so a close from
-// another thread never leaves them on a descriptor number that a new socket
-// may already be using. A close shuts the connection down first, so the server
-// sees it at once and a blocked read or write returns.
+// clearing of the connected and run flags; each queue has its own mutex; the
+// write mutex guards the writers' descriptor and is only ever tried by a
+// sender. The write mutex may be held while taking the client mutex, never
+// the other way round; no other code holds two locks at once. The reader and
+// the writers work on their own duplicate of the descriptor, one per
+// connection, taken under the client mutex, so a close from another thread
+// never leaves them on a descriptor number that a new socket may already be
+// using. A close shuts the connection down first, so the server sees it at
+// once and a blocked read or write returns.
 //
 // A channel that was init()-ed must never be destroyed: its threads use it
 // until the process ends.
@@ -64,8 +73,9 @@ public:
     // Non-zero: closes the connection at once. 0: queues a disconnect after the
     // requests already queued. No event either way.
     void disconnect(int now);
-    // Queues a copy of `frame` (built by JPacket::end()) for writing. An empty
-    // frame (a message end() refused) is not queued.
+    // Writes `frame` (built by JPacket::end()) at once when it can without
+    // waiting, else queues a copy of it for the worker. An empty frame (a
+    // message end() refused) is not sent.
     void send_data(std::string& frame);
     // The oldest event, or null; never waits. The caller deletes it.
     TcpResponse* get();
@@ -93,6 +103,17 @@ private:
     // that connection has since been closed by someone else.
     void create_response_for(uint64_t session, int type, std::string data);
 
+    // Queues a request for the worker, counted until it is carried out.
+    void queue_request(TcpRequest* request);
+    // Writes all of `frame` without waiting when the connection is up and the
+    // worker has nothing to do; what is left goes to the worker. False when
+    // nothing was done here and the whole frame must be queued.
+    bool write_now(std::string& frame);
+    // The writers' duplicate of the current connection's descriptor, made on
+    // first use; -1 when there is no connection. Under writeMutex_.
+    int writerDescriptorLocked();
+    void closeWriterLocked();
+
     void connect_req();
     void disconnect_req();
     void data_req(std::string& frame);
@@ -119,6 +140,12 @@ private:
 
     Queue<TcpRequest*> requests_;
     Queue<TcpResponse*> responses_;
+    // Requests queued and not yet carried out by the worker.
+    std::atomic<int> backlog_{0};
+
+    std::mutex writeMutex_;
+    int writeFd_ = -1;           // guarded by writeMutex_
+    uint64_t writeSession_ = 0;  // the connection writeFd_ belongs to; the same
 
     mutable std::mutex timingsMutex_;
     NetTimings timings_;  // guarded by timingsMutex_

@@ -492,8 +492,9 @@ TEST_F(LotteryTest, TheAutomaticBetNeedsTheSwitchAndMoreThan70000Gold) {
         model_->money = c.money;
         model_->lotteryAutoBuy = c.autoBuy;
         const size_t before = received(*lotteryServer_, 1003).size();
-        deliver(message(4009));
+        // Counted before the start: its bet may reach the server at once.
         const size_t seen = lotteryServer_->messages().size();
+        deliver(message(4009));
         service_->sendLotteryAction(0);
         ASSERT_TRUE(lotteryServer_->waitForMessages(seen + 1 + (c.bets ? 1 : 0)));
         std::vector<Json::Value> betsSent = received(*lotteryServer_, 1003);

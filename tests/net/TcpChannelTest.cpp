@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <sstream>
 
 #include <atomic>
 #include <random>
@@ -449,22 +451,88 @@ TEST_F(TcpChannelTest, WriteToAPeerThatClosedGivesDisconnectNotSigpipe) {
 }
 
 TEST_F(TcpChannelTest, WorkerLineNamesTheRequestNotItsData) {
-    ASSERT_TRUE(connectTo(*channel_, *server_));
     Json::Value v = message(1002, "loudspeaker");
     v["skey"] = "login-key-secret";
     std::string frame = frameOf(v);
     StreamCapture out(1);
+    // Queued behind the connect, the frame is the worker's to write.
+    channel_->set_host_port("127.0.0.1", server_->port());
+    channel_->connect();
     channel_->send_data(frame);
-    Event e = waitEvent(*channel_);
+    Event connected = waitEvent(*channel_);
+    Event sent = waitEvent(*channel_);
     out.restore();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->type, TcpResponse::kSent);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(connected->type, TcpResponse::kConnected);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->type, TcpResponse::kSent);
     std::string text = out.text();
     EXPECT_NE(text.find("requestThread cmd 2 bytes " + std::to_string(frame.size()) + "\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("login-key-secret"), std::string::npos);
     EXPECT_EQ(text.find(frame.substr(4, 16)), std::string::npos);
+}
+
+TEST_F(TcpChannelTest, AFrameSentWhileTheWorkerIsIdleIsWrittenAtOnceAndInOrder) {
+    ASSERT_TRUE(connectTo(*channel_, *server_));
+    StreamCapture out(1);
+    std::vector<std::string> frames;
+    for (int i = 0; i < 20; ++i) {
+        frames.push_back(frameOf(message(1002, "m" + std::to_string(i))));
+        channel_->send_data(frames.back());
+    }
+    std::vector<int> events;
+    while (events.size() < frames.size()) {
+        Event e = waitEvent(*channel_);
+        ASSERT_TRUE(e) << events.size() << " events";
+        events.push_back(e->type);
+    }
+    out.restore();
+    EXPECT_EQ(events, std::vector<int>(frames.size(), TcpResponse::kSent));
+    EXPECT_EQ(out.text().find("requestThread"), std::string::npos)
+        << "the worker wrote: " << out.text();
+    ASSERT_TRUE(server_->waitForMessages(frames.size()));
+    std::vector<std::string> texts;
+    for (const FrameServer::Message& m : server_->messages()) {
+        Json::Value value;
+        std::istringstream(m.text) >> value;
+        texts.push_back(value["text"].asString());
+    }
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        expected.push_back("m" + std::to_string(i));
+    }
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(TcpChannelTest, FramesBeyondWhatTheSocketTakesAtOnceStillArriveWholeAndInOrder) {
+    // Several megabytes sent without a pause fill the socket's buffer: the
+    // rest of a frame and those after it wait for the worker.
+    ASSERT_TRUE(connectTo(*channel_, *server_));
+    StreamCapture out(1);
+    constexpr int kFrames = 120;
+    const std::string filler(60000, 'x');
+    for (int i = 0; i < kFrames; ++i) {
+        std::string frame = frameOf(message(1002, std::to_string(i) + filler));
+        channel_->send_data(frame);
+    }
+    int sent = 0;
+    while (sent < kFrames) {
+        Event e = waitEvent(*channel_);
+        ASSERT_TRUE(e) << sent << " sent";
+        ASSERT_EQ(e->type, TcpResponse::kSent);
+        ++sent;
+    }
+    out.restore();
+    ASSERT_TRUE(server_->waitForMessages(kFrames));
+    const std::vector<FrameServer::Message> got = server_->messages();
+    ASSERT_EQ(got.size(), static_cast<size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i) {
+        Json::Value value;
+        std::istringstream(got[i].text) >> value;
+        EXPECT_EQ(value["text"].asString(), std::to_string(i) + filler) << "frame " << i;
+    }
 }
 
 }  // namespace
