@@ -218,6 +218,24 @@ TEST_F(EventTest, HiddenActivitiesLeaveNoRowAndEachRowOpensTheActivityItShows) {
     EXPECT_TRUE(toastTexts().empty());
 }
 
+TEST_F(EventTest, AHeldRowIsHighlightedUntilItIsReleased) {
+    ASSERT_TRUE(openPage(listOf({{2, "gems"}, {3, "shop"}})));
+    auto highlighted = [&](int row) {
+        eng::Node* highlight = list()->getItem(row)->getChildByTag(Event::kHighlightTag);
+        return highlight && highlight->isVisible();
+    };
+    EXPECT_FALSE(highlighted(1));
+    driver().touchDown(kRowX, rowY(1));
+    driver().advance(MyListView::kDownDelay + 0.05);
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_FALSE(highlighted(0));
+    driver().touchUp(kRowX, rowY(1));
+    driver().frames(1);
+    EXPECT_FALSE(highlighted(1));
+    ASSERT_NE(dialog(), nullptr) << driver().dump();
+    EXPECT_EQ(dialogTexts().at(0), "shop");
+}
+
 TEST_F(EventTest, AnEmptyListSaysSoAndAFailedOneToasts) {
     ASSERT_TRUE(openPage(Reply::json(R"({"ret":0,"data":{"list":[]}})")));
     EXPECT_NE(driver().findByText(KazModel::getStr("eventScene_no_activity"), scene()), nullptr);
