@@ -24,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -313,6 +314,29 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     ASSERT_EQ(config.status, 3) << config.responseText;
     const Json::Value& data = config.response["data"];
     EXPECT_EQ(data["code_url"].asString().rfind(base + "img/", 0), 0u) << data["code_url"];
+
+    // The events: every kind of activity, one challenge reached; its claim is
+    // granted once, then refused as already claimed.
+    HttpPacket& events = agent->packets[1026 - HttpAgent::kFirstAction];
+    agent->doEventLog();
+    ASSERT_TRUE(pump([&] { return events.status != 0; }));
+    ASSERT_EQ(events.status, 3) << events.responseText;
+    std::set<int> kinds;
+    int reached = 0;
+    for (const Json::Value& activity : events.response["data"]["list"]) {
+        kinds.insert(activity["a_type"].asInt());
+        reached += activity["a_type"].asInt() == 1 &&
+                   activity["cur_win"].asInt() >= activity["goal_win"].asInt();
+    }
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(reached, 1);
+    HttpPacket& claim = agent->packets[1027 - HttpAgent::kFirstAction];
+    for (const int ret : {0, 101}) {
+        agent->doEventExchang();
+        ASSERT_TRUE(pump([&] { return claim.status != 0; }));
+        ASSERT_EQ(claim.status, 3) << claim.responseText;
+        EXPECT_EQ(claim.response["ret"].asInt(), ret) << claim.responseText;
+    }
 
     // Each frame server welcomes its login: the hall with a system broadcast
     // after it, the lottery with the period's state.

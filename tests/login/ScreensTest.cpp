@@ -89,6 +89,9 @@ TEST_P(PageTest, LeadsBackToTheHall) {
     const PageCase& c = GetParam();
     show(c.scene());
     ASSERT_TRUE(showsType(c.name));
+    // A page that waits for the server shows the spinner, which takes every
+    // touch until the answer is in.
+    ASSERT_TRUE(pump([&] { return !showsType("Loading"); })) << driver().dump();
     if (c.byKey) {
         driver().pressBack();
     } else {
