@@ -481,22 +481,26 @@ TEST_F(PopUpsTest, AClaimNotConfirmedToastsAndKeepsTheDayTaken) {
 TEST_F(PopUpsTest, ABonusClosedBeforeTheAnswerIgnoresIt) {
     configure(R"({"loginReward":[1,2,3,4,5]})");
     const Reply replies[] = {
-        Reply::json(R"({"ret":0,"data":{"money":5300,"add_money":300}})").heldBack(),
-        Reply::json(R"({"ret":1})").heldBack(),
+        Reply::json(R"({"ret":0,"data":{"money":5300,"add_money":300}})"),
+        Reply::json(R"({"ret":1})"),
     };
     for (const Reply& reply : replies) {
         SCOPED_TRACE(reply.body);
+        // A server of its own: a release lets every later held answer go too.
+        ApiServer server;
+        ASSERT_TRUE(server.start());
+        HttpAgent::getInstance()->setUrl(server.apiUrl());
+        server.script("LoginReward", {reply.heldBack()});
         show(GameHall::scene());
-        api_.script("LoginReward", {reply});
         model_->login_days = 2;
         model_->money = 5000;
         ASSERT_NE(openBonus(), nullptr);
-        ASSERT_TRUE(api_.waitForArrivals(api_.requestCount() + 1));
+        ASSERT_TRUE(server.waitForArrivals(1));
         driver().tap(400, 20);  // beside the panel
         driver().advance(Bonus::kSlideSeconds);
         driver().frames(1);
         ASSERT_FALSE(showsType("Bonus"));
-        api_.release();
+        server.release();
         ASSERT_TRUE(pump([&] { return slot(1011).status != 0; }));
         driver().frames(2);
         EXPECT_TRUE(toasts().empty());
