@@ -383,6 +383,7 @@ TEST_F(PopUpsTest, TheVipLineFollowsTheLevel) {
     const std::string label = KazModel::getStr("bonus_vip_label");
     const std::string extras = KazModel::getStr("bonus_Extras");
     const std::string tips = KazModel::getStr("bonus_vip_tips");
+    const std::string heading = KazModel::getStr("bonus_continueLogin_label");
     const Case cases[] = {
         {0, {tips}},
         {2, {}},
@@ -396,8 +397,8 @@ TEST_F(PopUpsTest, TheVipLineFollowsTheLevel) {
         std::vector<eng::Node*> line;
         for (eng::Node* node : all("LabelTTF", panel())) {
             const std::string text = textOf(node);
-            if (text == tips || text == label || text == extras || text == "Gold" ||
-                text == "Bronze" || text == "+3000" || text == "+1000") {
+            // Not the heading nor the ladder's "+1" to "+5".
+            if (text != heading && !(text.size() == 2 && text[0] == '+')) {
                 line.push_back(node);
             }
         }
