@@ -272,7 +272,7 @@ TEST_F(PopUpsTest, JumpsToAPopUpKeepTheWindowUnderIt) {
     }
 }
 
-TEST_F(PopUpsTest, TheQuickBuyClosedAfterTheWindowLeavesItAlone) {
+TEST_F(PopUpsTest, TheQuickBuyClosedAfterTheWindowTellsTheHall) {
     // With and without a hall to tell of the new balance.
     for (bool withHall : {true, false}) {
         SCOPED_TRACE(withHall);
@@ -284,10 +284,17 @@ TEST_F(PopUpsTest, TheQuickBuyClosedAfterTheWindowLeavesItAlone) {
         ASSERT_TRUE(showsType("RMBFastBuy"));
         window->closeBtnCallBack();
         driver().frames(1);
+        model_->money = 123456;
         RMBFastBuy::stopFastBuy();
         driver().frames(1);
         EXPECT_FALSE(showsType("RMBFastBuy"));
         EXPECT_EQ(showsType("GameHall"), withHall);
+        // The hall's gold label, where the hall shows one.
+        for (eng::Node* label : all("LabelTTF")) {
+            if (label->getTag() == 19) {
+                EXPECT_EQ(textOf(label), "123456");
+            }
+        }
     }
 }
 
