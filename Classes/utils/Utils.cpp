@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "net/HttpAgent.h"
 #include "utils/BannedWords.h"
+#include "utils/JsonRead.h"
 
 int Utils::xorfunc(std::string& text) {
     const unsigned char key = AppSettings::getInstance().scramblerKey();
@@ -170,6 +171,20 @@ Json::Value Utils::sortJsonByKey(Json::Value& object) {
         names.append(name);
     }
     return names;
+}
+
+void Utils::sortJson(Json::Value& array) {
+    if (!array.isArray() || array.size() < 2) {
+        return;
+    }
+    const Json::ArrayIndex n = array.size();
+    for (Json::ArrayIndex a = 0; a + 1 < n; ++a) {
+        for (Json::ArrayIndex i = a + 1; i < n; ++i) {
+            if (JsonRead::intOf(array[i], "sort") < JsonRead::intOf(array[a], "sort")) {
+                array[a].swap(array[i]);
+            }
+        }
+    }
 }
 
 std::string Utils::getJsonStr(std::string json) {

@@ -80,6 +80,12 @@ public:
     // A new array of the object's member names, in ascending byte order; an
     // empty array for anything that is not an object.
     static Json::Value sortJsonByKey(Json::Value& object);
+    // Puts the elements of an array in ascending order of their integer
+    // member "sort" (0 when missing) by exchanges: each place in turn takes
+    // any later element ranked below it. Equal values never swap, yet their
+    // order is not kept: 2, 2, 1 ends as 1, the second 2, the first 2.
+    // Anything but an array is left alone.
+    static void sortJson(Json::Value& array);
 
     // The parameter part of a signed API request: the top-level members of the
     // JSON object text `json`, in ascending byte order of their names, each as

@@ -373,7 +373,9 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     std::ifstream logFile(log);
     const std::string output((std::istreambuf_iterator<char>(logFile)),
                              std::istreambuf_iterator<char>());
-    for (const char* answer : {"[1001] succeeded", "[1034] succeeded", "[1008] succeeded"}) {
+    // The login bonus claims its reward as it opens over the hall.
+    for (const char* answer :
+         {"[1001] succeeded", "[1034] succeeded", "[1008] succeeded", "[1011] succeeded"}) {
         EXPECT_NE(output.find(answer), std::string::npos) << answer << " in\n" << output;
     }
     KazModel::getInstance()->stringTable.load(eng::readPlistDictionary("Language/string.xml"));

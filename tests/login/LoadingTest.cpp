@@ -52,6 +52,8 @@ protected:
         api_.script("VenueList", {Reply::json(R"({"ret":0,"data":{}})")});
         api_.script("QxConfig", {Reply::json(R"({"ret":0,"data":{}})")});
         api_.script("GoodsList", {Reply::json(R"({"ret":0,"data":{}})")});
+        api_.script("LoginReward",
+                    {Reply::json(R"({"ret":0,"data":{"money":1000,"add_money":100}})")});
         takeJavaCalls();
     }
     // A new loading scene pointed at the loopback server before its first
@@ -302,6 +304,7 @@ TEST_F(LoadingTest, TheBonusClosedAfterTheLoadingSceneIsGoneOpensTheAnnouncement
     ASSERT_NE(bonus, nullptr);
     EXPECT_FALSE(showsType("AnnLayer"));
     bonus->closeCallBack();
+    driver().advance(Bonus::kSlideSeconds);
     driver().frames(2);
     EXPECT_FALSE(showsType("Bonus"));
     EXPECT_TRUE(showsType("AnnLayer"));

@@ -119,6 +119,7 @@ TEST_F(ScreensTest, TheProfileSceneHoldsItsLayerUnderItsTag) {
 class PopUpTest : public FormTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PopUpTest, TheBonusCallsBackOnceClosedEvenWhenNothingElseHoldsTheTarget) {
+    api_.script("LoginReward", {ApiServer::Reply::json(R"({"ret":0,"data":{"money":10}})")});
     show(GameHall::scene());
     int calls = 0;
     Closed* target = new Closed(calls);
@@ -129,11 +130,13 @@ TEST_P(PopUpTest, TheBonusCallsBackOnceClosedEvenWhenNothingElseHoldsTheTarget) 
     driver().frames(1);
     // The loading scene that set it is gone by the time the bonus closes.
     target->release();
+    // The close button, or a touch beside the panel.
     if (GetParam()) {
-        driver().pressBack();
+        driver().tap(400, 40);
     } else {
         driver().tap(650, 390);
     }
+    driver().advance(Bonus::kSlideSeconds);
     driver().frames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(showsType("Bonus")) << driver().dump();

@@ -13,3 +13,11 @@ eng::Scene* GameHall::scene() {
 bool GameHall::init() {
     return eng::Layer::init();
 }
+
+void GameHall::fastEnterGame() {}
+
+void GameHall::initBiSaiList() {}
+
+void GameHall::updateMyMoney() {}
+
+void GameHall::wxCallBack(int) {}

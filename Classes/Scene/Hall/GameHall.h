@@ -20,5 +20,12 @@ public:
     static eng::Scene* scene();
 
     bool init() override;
+
+    // Reached by the pop-ups over the hall; empty for now.
+    void fastEnterGame();
+    void initBiSaiList();
+    void updateMyMoney();
+    void wxCallBack(int choice);
+
     const char* typeName() const override { return "GameHall"; }
 };
