@@ -15,7 +15,10 @@ public:
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+    // Playing and not paused.
     virtual bool isMusicPlaying() const = 0;
+    // A piece is loaded and paused: resuming it plays on where it stopped.
+    virtual bool isMusicPaused() const = 0;
     virtual void setMusicVolume(float volume) = 0;
     // Returns an id for stopEffect (0 when nothing plays).
     virtual unsigned playEffect(const std::string& name, const std::string& fullPath,

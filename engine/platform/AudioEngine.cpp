@@ -55,6 +55,10 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
     return backend_ && backend_->isMusicPlaying();
 }
 
+bool AudioEngine::isBackgroundMusicPaused() const {
+    return backend_ && backend_->isMusicPaused();
+}
+
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
     if (backend_) {

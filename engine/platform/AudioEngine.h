@@ -20,7 +20,11 @@ public:
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
+    // Playing and not paused.
     bool isBackgroundMusicPlaying() const;
+    // Loaded and paused: resumeBackgroundMusic plays it on. Neither this nor
+    // playing means no music is loaded.
+    bool isBackgroundMusicPaused() const;
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
 

@@ -301,11 +301,17 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     agent->setUrl(copy.apiHosts[0] + "api.php?");
     HttpPacket& update = agent->packets[1022 - HttpAgent::kFirstAction];
     HttpPacket& config = agent->packets[1034 - HttpAgent::kFirstAction];
+    HttpPacket& feedback = agent->packets[1007 - HttpAgent::kFirstAction];
     update.status = 0;
     config.status = 0;
     agent->doUpdate();
     agent->doGameConfig();
-    ASSERT_TRUE(pump([&] { return update.status != 0 && config.status != 0; }));
+    agent->doFeedback("a demo player's feedback");
+    ASSERT_TRUE(
+        pump([&] { return update.status != 0 && config.status != 0 && feedback.status != 0; }));
+    ASSERT_EQ(feedback.status, 3) << feedback.responseText;
+    EXPECT_TRUE(feedback.response["ret"].isNumeric()) << feedback.responseText;
+    EXPECT_EQ(feedback.response["ret"].asInt(), 0) << "the feedback form thanks the player";
     ASSERT_EQ(update.status, 3) << update.responseText;
     EXPECT_EQ(update.response["ret"].asInt(), 0);
     EXPECT_LE(update.response["data"]["verCode"].asInt(), model->updateVal);

@@ -32,6 +32,52 @@ TEST(AudioEngine, RecordsWhatWasAskedAndStaysSilentForMissingFiles) {
     EXPECT_TRUE(driver.audio().callsOf("playMusic")[0].loop);
 }
 
+// What each step leaves: playing, paused, or neither (no music loaded).
+TEST(AudioEngine, TellsPausedMusicFromNone) {
+    testsupport::HeadlessDriver driver;
+    ASSERT_TRUE(eng::FileUtils::writeFileAtomically(driver.writablePath() + "Sound/bg.mp3", "x"));
+    eng::FileUtils::getInstance().addSearchPath(driver.writablePath());
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+    const struct Step {
+        const char* what;
+        void (*run)(eng::AudioEngine&);
+        bool playing, paused;
+    } steps[] = {
+        {"pause with nothing loaded", [](eng::AudioEngine& a) { a.pauseBackgroundMusic(); }, false,
+         false},
+        {"play", [](eng::AudioEngine& a) { a.playBackgroundMusic("Sound/bg.mp3", true); }, true,
+         false},
+        {"pause", [](eng::AudioEngine& a) { a.pauseBackgroundMusic(); }, false, true},
+        {"pause again", [](eng::AudioEngine& a) { a.pauseBackgroundMusic(); }, false, true},
+        {"resume", [](eng::AudioEngine& a) { a.resumeBackgroundMusic(); }, true, false},
+        {"pause and stop",
+         [](eng::AudioEngine& a) {
+             a.pauseBackgroundMusic();
+             a.stopBackgroundMusic();
+         },
+         false, false},
+        {"resume after stop", [](eng::AudioEngine& a) { a.resumeBackgroundMusic(); }, false, false},
+        {"paused, then other music",
+         [](eng::AudioEngine& a) {
+             a.playBackgroundMusic("Sound/bg.mp3", true);
+             a.pauseBackgroundMusic();
+             a.playBackgroundMusic("Sound/bg.mp3", true);
+         },
+         true, false},
+        {"missing music paused",
+         [](eng::AudioEngine& a) {
+             a.playBackgroundMusic("Sound/absent.mp3", true);
+             a.pauseBackgroundMusic();
+         },
+         false, false},
+    };
+    for (const Step& step : steps) {
+        step.run(audio);
+        EXPECT_EQ(audio.isBackgroundMusicPlaying(), step.playing) << step.what;
+        EXPECT_EQ(audio.isBackgroundMusicPaused(), step.paused) << step.what;
+    }
+}
+
 TEST(AudioEngine, VolumesAreClampedToTheUnitRange) {
     testsupport::HeadlessDriver driver;
     eng::AudioEngine& audio = eng::AudioEngine::getInstance();

@@ -84,6 +84,35 @@ TEST_F(SdlAudioTest, MusicPlaysPausesResumesStopsAndTakesItsVolume) {
     EXPECT_FALSE(audio_->isMusicPlaying());
 }
 
+// Paused music is neither playing nor gone: a resume plays it on. Missing
+// music never counts as paused.
+TEST_F(SdlAudioTest, PausedMusicIsToldFromNoMusic) {
+    EXPECT_FALSE(audio_->isMusicPaused());
+    audio_->pauseMusic();
+    EXPECT_FALSE(audio_->isMusicPaused()) << "nothing loaded";
+    audio_->playMusic("tone.wav", wav_, true);
+    EXPECT_FALSE(audio_->isMusicPaused());
+    audio_->pauseMusic();
+    EXPECT_TRUE(audio_->isMusicPaused());
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    audio_->resumeMusic();
+    EXPECT_FALSE(audio_->isMusicPaused());
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->pauseMusic();
+    audio_->stopMusic();
+    EXPECT_FALSE(audio_->isMusicPaused()) << "stopped while paused";
+    audio_->playMusic("gone.ogg", "", true);
+    audio_->pauseMusic();
+    EXPECT_FALSE(audio_->isMusicPaused()) << "missing music";
+
+    eng::AudioEngine& engine = eng::AudioEngine::getInstance();
+    engine.setBackend(audio_.get());
+    engine.playBackgroundMusic(wav_, true);
+    engine.pauseBackgroundMusic();
+    EXPECT_TRUE(engine.isBackgroundMusicPaused());
+    EXPECT_FALSE(engine.isBackgroundMusicPlaying());
+}
+
 TEST_F(SdlAudioTest, EffectsHaveIdsAndStopPauseAndResumeOneOrAll) {
     unsigned first = audio_->playEffect("tone.wav", wav_, true);
     unsigned second = audio_->playEffect("tone.wav", wav_, true);

@@ -11,6 +11,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ShaderProgram.h"
+#include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "tests/sdl/SdlTestSupport.h"
@@ -271,6 +272,34 @@ TEST_F(SdlDrawingTest, SpriteTransformFlipTintAndOpacityReachThePixels) {
         EXPECT_TRUE(sameColour(atDesign(shot, 375, 240), c.left));
         EXPECT_TRUE(sameColour(atDesign(shot, 425, 240), c.right));
         EXPECT_TRUE(sameColour(atDesign(shot, 400, 280), kBlack));  // above its 60 points
+    }
+}
+
+// The slider is its three sprites: a red 200 x 20 track centred at (400, 240),
+// the blue fill over it up to the value, the green 10 x 40 thumb at the value.
+TEST_F(SdlDrawingTest, ASliderDrawsItsTrackFillAndThumbAtTheValue) {
+    const Color4B green(0, 200, 0, 255);
+    eng::Slider* slider = eng::Slider::create(writePicture("track.png", 200, 20, kRed),
+                                              writePicture("fill.png", 200, 20, kBlue),
+                                              writePicture("thumb.png", 10, 40, green));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(400, 240);
+    scene()->addChild(slider);
+    const struct {
+        float value;
+        float x, y;
+        Color4B expected;
+    } cases[] = {
+        {0.25f, 320, 240, kBlue}, {0.25f, 450, 240, kRed},   {0.25f, 350, 240, green},
+        {0.25f, 350, 256, green}, {0.25f, 400, 256, kBlack}, {0.75f, 420, 240, kBlue},
+        {0.75f, 470, 240, kRed},  {0.75f, 450, 230, green},  {0.0f, 302, 240, green},
+        {0.0f, 320, 240, kRed},
+    };
+    for (const auto& c : cases) {
+        slider->setValue(c.value);
+        const eng::Screenshot shot = drawFrame();
+        EXPECT_TRUE(sameColour(atDesign(shot, c.x, c.y), c.expected))
+            << "value " << c.value << " at " << c.x << ", " << c.y;
     }
 }
 

@@ -4,19 +4,25 @@ namespace eng {
 
 void NullAudio::playMusic(const std::string& name, const std::string& fullPath, bool loop) {
     musicPlaying_ = !fullPath.empty();
+    musicPaused_ = false;
     record({"playMusic", name, !fullPath.empty(), loop, 0, 0});
 }
 
 void NullAudio::stopMusic() {
     musicPlaying_ = false;
+    musicPaused_ = false;
     record({"stopMusic", "", false, false, 0, 0});
 }
 
 void NullAudio::pauseMusic() {
+    musicPaused_ = musicPaused_ || musicPlaying_;
+    musicPlaying_ = false;
     record({"pauseMusic", "", false, false, 0, 0});
 }
 
 void NullAudio::resumeMusic() {
+    musicPlaying_ = musicPlaying_ || musicPaused_;
+    musicPaused_ = false;
     record({"resumeMusic", "", false, false, 0, 0});
 }
 
@@ -63,6 +69,7 @@ std::vector<NullAudio::Call> NullAudio::callsOf(const std::string& op) const {
 void NullAudio::clear() {
     calls_.clear();
     musicPlaying_ = false;
+    musicPaused_ = false;
     nextEffectId_ = 0;
 }
 

@@ -2,7 +2,8 @@
 
 // The null audio backend: plays nothing and records every call, so tests can
 // read what the game asked for (the headless driver installs one). A missing
-// file is recorded like any other.
+// file is recorded like any other. Music from a found file counts as playing
+// until paused or stopped, and a paused piece as paused until resumed.
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override { return musicPlaying_; }
+    bool isMusicPaused() const override { return musicPaused_; }
     void setMusicVolume(float volume) override;
     unsigned playEffect(const std::string& name, const std::string& fullPath, bool loop) override;
     void stopEffect(unsigned id) override;
@@ -44,7 +46,9 @@ private:
     void record(Call call) { calls_.push_back(std::move(call)); }
 
     std::vector<Call> calls_;
+    // Music from a found file, until stopped or replaced; pausing keeps it.
     bool musicPlaying_ = false;
+    bool musicPaused_ = false;
     unsigned nextEffectId_ = 0;
 };
 

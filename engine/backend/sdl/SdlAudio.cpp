@@ -91,6 +91,11 @@ bool SdlAudio::isMusicPlaying() const {
     return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
+bool SdlAudio::isMusicPaused() const {
+    // The mixer reports paused music as playing; a halt ends both.
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() != 0;
+}
+
 void SdlAudio::setMusicVolume(float volume) {
     Mix_VolumeMusic(mixerVolume(volume));
 }

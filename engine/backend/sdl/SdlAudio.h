@@ -5,6 +5,7 @@
 // Supports:
 // - one background music at a time (every format SDL2_mixer reads): play once
 //   or looped, stop, pause, resume, is-playing (paused music is not playing),
+//   is-paused (loaded and paused, so a resume plays it on),
 //   volume;
 // - effects on 16 mixing channels: play once or looped, each play with its own
 //   id, stop one, stop all, pause and resume all, one volume for all; a file
@@ -40,6 +41,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override;
+    bool isMusicPaused() const override;
     void setMusicVolume(float volume) override;
     unsigned playEffect(const std::string& name, const std::string& fullPath, bool loop) override;
     void stopEffect(unsigned id) override;
