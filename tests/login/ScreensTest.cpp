@@ -89,6 +89,8 @@ TEST_P(PageTest, LeadsBackToTheHall) {
     const PageCase& c = GetParam();
     show(c.scene());
     ASSERT_TRUE(showsType(c.name));
+    // A page that asks the server first takes touches once the answer is in.
+    ASSERT_TRUE(pump([&] { return !showsType("Loading"); })) << driver().dump();
     if (c.byKey) {
         driver().pressBack();
     } else {
