@@ -95,6 +95,7 @@ bool MessageListLayer::init() {
     }
     view->initView(693, 346, 693, 113, count, 1, MyListView::kVertical, 50, "Common/list_tag.png");
     view->setScollBar("Common/list-scollbar.png");
+    view->setAnchorPoint(eng::Point(0.5f, 0.5f));
     view->setPosition(win.width / 2, 212);
     view->setTag(kListTag);
     for (int i = 0; i < count; ++i) {

@@ -118,6 +118,7 @@ void addList(eng::Layer* layer, const Json::Value& list, float y, const char* em
     view->initView(693, 275, 693, static_cast<int>(kRowHeight), count, 1, MyListView::kVertical, 50,
                    "Common/list_tag.png");
     view->setScollBar("Common/list-scollbar.png");
+    view->setAnchorPoint(eng::Point(0.5f, 0.5f));
     view->setPosition(win.width / 2, y);
     view->setTag(kListTag);
     for (int i = 0; i < count; ++i) {
