@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/User/Feedback.h"
 #include "Scene/User/Message.h"
 #include "Scene/User/MessageListLayer.h"
 #include "Scene/User/MyMessage.h"
@@ -86,6 +87,19 @@ TEST_F(MessagesTest, OpensOnTheOwnMessagesInArrayOrderWithLocalDatesAndClearsThe
     // The tabs read the kept answer.
     live(1);
     EXPECT_EQ(api_.requestsFor("MessageList").size(), 1u);
+}
+
+TEST_F(MessagesTest, TheFeedbackFormIsAThirdContentThatReplacesTheListShown) {
+    show(Message::scene());
+    ASSERT_TRUE(answered("MessageList", 1));
+    page()->initMessage(Message::kFeedback);
+    EXPECT_FALSE(showsType("MyMessage"));
+    eng::Node* form = page()->getChildByTag(Message::kFeedback);
+    EXPECT_NE(dynamic_cast<Feedback*>(form), nullptr) << driver().dump();
+    // Any other kind shows nothing.
+    page()->initMessage(9);
+    EXPECT_FALSE(showsType("Feedback"));
+    EXPECT_EQ(page()->getShownKind(), 9);
 }
 
 struct EmptyCase {
