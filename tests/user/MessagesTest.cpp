@@ -183,4 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Refused", Reply::json(R"({"ret":3,"desc":"busy","data":{}})")}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
+// The table-view operations are never shown, but answer with the same rows.
+TEST_F(MessagesTest, TheTableOperationsDescribeTheSameEntries) {
+    api_.script("MessageList", {Reply::json(kAnswer)});
+    show(Message::scene());
+    ASSERT_TRUE(answered("MessageList", 1));
+    SysMessage* system = SysMessage::create();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->numberOfCellsInTableView(nullptr), 2u);
+    EXPECT_EQ(system->cellSizeForTable(nullptr), eng::Size(683, 113));
+    eng::TableViewCell* cell = system->tableCellAtIndex(nullptr, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(labelText(cell, MessageListLayer::kTitleTag), "新活动");
+    EXPECT_EQ(labelText(cell, MessageListLayer::kDateTag), "2024-03-10 00:00:00");
+    EXPECT_EQ(labelText(cell, MessageListLayer::kContentTag), "快来参加");
+}
+
 }  // namespace

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "Scene/User/CurRMBRank.h"
+#include "Scene/User/LevelRank.h"
+#include "Scene/User/MoneyRank.h"
 #include "Scene/User/Rank.h"
 #include "Scene/User/RankRows.h"
+#include "engine/scene/Sprite.h"
 #include "tests/user/ListPagesFixture.h"
 #include "widgets/MyListView.h"
 #include "widgets/Tab.h"
@@ -269,6 +272,30 @@ TEST_F(RanksTest, AnEmptyRechargeListShowsItsText) {
     eng::Node* today = page()->getChildByTag(Rank::kToday);
     ASSERT_TRUE(pump([&] { return today->getChildByTag(CurRMBRank::kWaitTag) == nullptr; }));
     EXPECT_EQ(rowsOf(Rank::kToday), emptyText("curRMBBank_no_data"));
+}
+
+// The table-view operations are never shown, but answer with the same rows.
+TEST_F(RanksTest, TheTableOperationsDescribeTheKeptLists) {
+    api_.script("RankList", {Reply::json(answerOf(R"(
+        "r1_list":[{"no":2,"name":"二","exp":0,"amount":2},{"no":1,"name":"一","exp":0,"amount":1}],
+        "r3_list":[{"no":1,"name":"赢","exp":0,"amount":7}])"))});
+    show(Rank::scene());
+    ASSERT_TRUE(answered("RankList", 1));
+    auto* gold = dynamic_cast<MoneyRank*>(page()->getChildByTag(Rank::kGold));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->numberOfCellsInTableView(nullptr), 2u);
+    EXPECT_EQ(gold->cellSizeForTable(nullptr), eng::Size(683, 65));
+    eng::TableViewCell* first = gold->tableCellAtIndex(nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<eng::Sprite*>(first->getChildByTag(rankrows::kPlaceTag)), nullptr)
+        << "the badge from the sheet";
+    EXPECT_EQ(labelText(first, rankrows::kNameTag), "一");
+
+    LevelRank* won = LevelRank::create();
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->numberOfCellsInTableView(nullptr), 1u);
+    EXPECT_EQ(won->cellSizeForTable(nullptr), eng::Size(683, 102));
+    EXPECT_EQ(labelText(won->tableCellAtIndex(nullptr, 0), rankrows::kAmountTag), "7");
 }
 
 }  // namespace
