@@ -16,10 +16,10 @@ namespace {
 
 using namespace userpages;
 
-std::string repeat(const std::string& piece, int times) {
+std::string repeat(const std::string& unit, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) {
-        out += piece;
+        out += unit;
     }
     return out;
 }
