@@ -344,6 +344,26 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
         EXPECT_EQ(claim.response["ret"].asInt(), ret) << claim.responseText;
     }
 
+    // The player pages' lists: messages of both kinds and four rank lists.
+    HttpPacket& messages = agent->packets[1015 - HttpAgent::kFirstAction];
+    HttpPacket& ranks = agent->packets[1020 - HttpAgent::kFirstAction];
+    HttpPacket& today = agent->packets[1040 - HttpAgent::kFirstAction];
+    agent->doMessageList();
+    agent->doRankList();
+    agent->doCurRMBRankList();
+    ASSERT_TRUE(
+        pump([&] { return messages.status != 0 && ranks.status != 0 && today.status != 0; }));
+    for (const auto& [packet, lists] :
+         {std::make_pair(&messages, std::vector<const char*>{"sysmsgs", "mymsgs"}),
+          std::make_pair(&ranks, std::vector<const char*>{"r1_list", "r2_list", "r3_list"}),
+          std::make_pair(&today, std::vector<const char*>{"r4_list"})}) {
+        ASSERT_EQ(packet->status, 3) << packet->responseText;
+        EXPECT_EQ(packet->response["ret"].asInt(), 0);
+        for (const char* list : lists) {
+            EXPECT_GE(packet->response["data"][list].size(), 2u) << list;
+        }
+    }
+
     // Each frame server welcomes its login: the hall with a system broadcast
     // after it, the lottery with the period's state.
     struct Channel {
