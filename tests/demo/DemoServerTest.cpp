@@ -415,4 +415,59 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
     EXPECT_EQ(server.waitForExit(10s), 0) << "the demo server outlived its input";
 }
 
+TEST_F(DemoServerTest, AnswersTheAchievementsPage) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel* model = KazModel::getInstance();
+    model->loadTaskDefs(eng::readPlistDictionary("Common/task.xml"));
+    model->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+
+    // A list with badges in every group, some of them finished.
+    HttpPacket& list = agent->packets[1037 - HttpAgent::kFirstAction];
+    list.status = 0;
+    agent->doAchievementList();
+    ASSERT_TRUE(pump([&] { return list.status != 0; }));
+    ASSERT_EQ(list.status, 3) << list.responseText;
+    EXPECT_EQ(list.response["ret"].asInt(), 0);
+    const Json::Value& entries = list.response["data"];
+    ASSERT_TRUE(entries.isArray());
+    std::map<int, int> groups;
+    int claimable = 0;
+    for (const Json::Value& entry : entries) {
+        ASSERT_TRUE(entry["id"].isInt() && entry["cur_num"].isInt() && entry["is_get"].isInt())
+            << entry;
+        const int id = entry["id"].asInt();
+        ASSERT_GE(id, 1);
+        ASSERT_LE(id, model->achievementCount);
+        ++groups[model->getAchievementTagIndex(id)];
+        if (entry["is_get"].asInt() == 0 &&
+            entry["cur_num"].asInt() >= model->getAchievementNeedNums(id)) {
+            ++claimable;
+        }
+    }
+    EXPECT_EQ(groups.size(), 3u);
+    EXPECT_GT(claimable, 0);
+
+    // A claim answers the balances after it.
+    HttpPacket& claim = agent->packets[1038 - HttpAgent::kFirstAction];
+    claim.status = 0;
+    agent->doAchievementAward(entries[0]["id"].asInt());
+    ASSERT_TRUE(pump([&] { return claim.status != 0; }));
+    ASSERT_EQ(claim.status, 3) << claim.responseText;
+    EXPECT_EQ(claim.response["ret"].asInt(), 0);
+    for (const char* balance : {"money", "rmb", "coin"}) {
+        EXPECT_TRUE(claim.response["data"][balance].isInt()) << balance;
+    }
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace
