@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "model/KazModel.h"
 
 class JPacket;
 
@@ -31,7 +32,7 @@ public:
     // The automatic bet needs more gold than this.
     static constexpr int kAutoBuyMoney = 70000;
     // KazModel::multi_num holds the table stake plus this while one is set.
-    static constexpr int kStakeBase = 10101010;
+    static constexpr int kStakeBase = KazModel::kKeptBetOffset;
 
     // The one service, created on first use.
     static GlobalService* getInstance();
