@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "model/KazModel.h"
 
 class JPacket;
 
@@ -31,8 +30,6 @@ public:
     static constexpr int kBetPrice = 20000;
     // The automatic bet needs more gold than this.
     static constexpr int kAutoBuyMoney = 70000;
-    // KazModel::multi_num holds the table stake plus this while one is set.
-    static constexpr int kStakeBase = KazModel::kKeptBetOffset;
 
     // The one service, created on first use.
     static GlobalService* getInstance();
