@@ -44,10 +44,15 @@ protected:
     void setOwn(int slot, int rank) { cards_->showHoleCard(slot, ((slot + rank) % 4) * 16 + rank); }
 };
 
-TEST_F(HintTest, TheHintPicksTheFirstBullInOrderOrNothing) {
-    int ranks[5] = {1, 1, 1, 1, 1};
+// Every sequence of five ranks, one first rank per test so that each stays
+// short under the sanitizers.
+class HintSweepTest : public HintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HintSweepTest, TheHintPicksTheFirstBullInOrderOrNothing) {
+    const int first = GetParam();
+    int ranks[5] = {first, 1, 1, 1, 1};
     for (int slot = 0; slot < 5; ++slot) {
-        setOwn(slot, 1);
+        setOwn(slot, ranks[slot]);
     }
     size_t sequences = 0, without = 0;
     for (;;) {
@@ -81,12 +86,12 @@ TEST_F(HintTest, TheHintPicksTheFirstBullInOrderOrNothing) {
         }
         // The next sequence, as an odometer: only the changed slots are dealt.
         int slot = 4;
-        while (slot >= 0 && ranks[slot] == 13) {
+        while (slot >= 1 && ranks[slot] == 13) {
             ranks[slot] = 1;
             setOwn(slot, 1);
             --slot;
         }
-        if (slot < 0) {
+        if (slot < 1) {
             break;
         }
         setOwn(slot, ++ranks[slot]);
@@ -94,9 +99,11 @@ TEST_F(HintTest, TheHintPicksTheFirstBullInOrderOrNothing) {
             driver_->frames(1);  // lets the flips' actions go
         }
     }
-    EXPECT_EQ(sequences, 371293u);
+    EXPECT_EQ(sequences, 28561u) << "13^4 sequences after the first rank";
     EXPECT_GT(without, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFirstRank, HintSweepTest, ::testing::Range(1, 14));
 
 TEST_F(HintTest, ThreeSevenTenPicksTheFirstThreeAtOnce) {
     const int values[5] = {0x03, 0x17, 0x2a, 0x3d, 0x05};
