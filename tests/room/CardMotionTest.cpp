@@ -14,6 +14,14 @@ constexpr double kFrame = HeadlessDriver::kFrame;
 using CardMotionTest = CardsTest;
 
 TEST_F(CardMotionTest, TheDeckComesBackOnlyAfterTheLastOfTwentyFiveCards) {
+    model_->soundon = 1;
+    auto dealSounds = [&] {
+        size_t n = 0;
+        for (const auto& call : driver_->audio().callsOf("playEffect")) {
+            n += call.name == "Sound/sound_fapai.ogg" ? 1 : 0;
+        }
+        return n;
+    };
     cards_->beginFaPai();
     // Round by round: slot 0 to every position, then slot 1, ...
     for (int n = 0; n < 25; ++n) {
@@ -38,6 +46,9 @@ TEST_F(CardMotionTest, TheDeckComesBackOnlyAfterTheLastOfTwentyFiveCards) {
             landed += card->getPosition() == cards_->rowPlace(n % 5, n / 5) ? 1 : 0;
         }
         ASSERT_GE(landed, landedBefore) << "cards land one after another";
+        if (t < 0.5 - kFrame / 2) {
+            ASSERT_EQ(dealSounds(), 0u) << "at " << t;
+        }
         landedBefore = landed;
     }
     EXPECT_LT(landedBefore, 25);
@@ -46,6 +57,7 @@ TEST_F(CardMotionTest, TheDeckComesBackOnlyAfterTheLastOfTwentyFiveCards) {
     EXPECT_LE(cards_->runningDeals(), 0);
     driver_->advance(0.5 + kFrame);
     EXPECT_EQ(cards_->deck()->getPosition(), cards_->deckRestPoint());
+    EXPECT_EQ(dealSounds(), 25u) << "one deal sound a card";
     for (int n = 0; n < 25; ++n) {
         SCOPED_TRACE(n);
         eng::Sprite* card = cards_->card(n % 5, n / 5);
@@ -124,6 +136,7 @@ TEST_F(CardMotionTest, DeclaringLaysTheHandDownAndUndeclaringStandsItUp) {
 }
 
 TEST_F(CardMotionTest, OnlyABullHandStandsItsLastTwoCardsApart) {
+    model_->soundon = 1;
     for (int position : {0, 2}) {
         for (int type = 0; type <= 13; ++type) {
             SCOPED_TRACE("position " + std::to_string(position) + " type " + std::to_string(type));
@@ -143,8 +156,12 @@ TEST_F(CardMotionTest, OnlyABullHandStandsItsLastTwoCardsApart) {
     }
     driver_->advance(0.2 + kFrame);
     EXPECT_TRUE(cards_->shownCards()[0]->isVisible());
+    EXPECT_TRUE(driver_->audio().callsOf("playEffect").empty()) << "the voice waits for the type";
     driver_->advance(0.17 + 0.2 + 0.1 + kFrame);
     EXPECT_FLOAT_EQ(cards_->shownCards()[5]->getScale(), 0.425f);
+    const auto voices = driver_->audio().callsOf("playEffect");
+    ASSERT_EQ(voices.size(), 1u) << "only the hand still shown speaks";
+    EXPECT_EQ(voices[0].name, "Sound/cardType/OX_13_MALE_SOUND.ogg");
     cards_->finishShowCards();
     EXPECT_TRUE(cards_->shownCards().empty());
 }
