@@ -248,5 +248,52 @@ TEST_F(CardMotionTest, MarksShowByKindAndTheOwnLookHasNoPicture) {
     EXPECT_EQ(cards_->markKind(2), 0);
 }
 
+TEST_F(CardMotionTest, TheMiddleTypeGrowsHoldsAndShrinksAndANewOneReplacesIt) {
+    cards_->showDouNiuCardType(0.4f, 0, 3);
+    cards_->showDouNiuCardType(0.4f, 0, 10);
+    int middles = 0;
+    for (eng::Node* child : cards_->getChildren()) {
+        middles += child->getTag() == RoomCard::kMiddleTypeTag ? 1 : 0;
+    }
+    EXPECT_EQ(middles, 1);
+    eng::Node* picture = cards_->getChildByTag(RoomCard::kMiddleTypeTag);
+    EXPECT_EQ(pictureOf(picture), "card_type10.png");
+    EXPECT_EQ(picture->getPosition(), eng::Point(400, 240));
+    driver_->advance(0.4 - kFrame);
+    EXPECT_FLOAT_EQ(picture->getScale(), 0);
+    driver_->advance(0.17 + kFrame);
+    EXPECT_FLOAT_EQ(picture->getScale(), 1);
+    driver_->advance(0.2 - kFrame);
+    EXPECT_FLOAT_EQ(picture->getScale(), 1);
+    driver_->advance(0.1 + 2 * kFrame);
+    EXPECT_FLOAT_EQ(picture->getScale(), 0.425f);
+    cards_->setDouNiuCardTypeVisible(false);
+    EXPECT_FALSE(picture->isVisible());
+}
+
+TEST_F(CardMotionTest, SelectAllRaisesEveryCardAndTheHandTurnsOverAsOne) {
+    const int values[5] = {0x0b, 0x1c, 0x2d, 0x3b, 0x0c};
+    model_->card_type = 12;
+    dealOwn(values);
+    cards_->selectAllCards();
+    driver_->advance(0.1 + kFrame);
+    for (int slot = 0; slot < 5; ++slot) {
+        EXPECT_EQ(cards_->card(0, slot)->getPositionY(), myCardPosY02) << slot;
+    }
+    EXPECT_EQ(cards_->pickedCount(), 5);
+    EXPECT_EQ(cards_->panelLabel(RoomCard::kSumLabel)->getString(), "")
+        << "the panel is not refreshed";
+    cards_->showHolesCard(1);
+    driver_->advance(0.6 + kFrame);
+    for (int slot = 0; slot < 5; ++slot) {
+        EXPECT_EQ(pictureOf(cards_->card(0, slot)), "card_back.png") << slot;
+    }
+    cards_->showHolesCard(0);
+    driver_->advance(0.34 + kFrame);
+    for (int slot = 0; slot < 5; ++slot) {
+        EXPECT_EQ(pictureOf(cards_->card(0, slot)), faceName(values[slot])) << slot;
+    }
+}
+
 }  // namespace
 }  // namespace roomtest
