@@ -11,7 +11,10 @@
 // person can tell the pictures apart on screen. Its name picks its look: a
 // button is rounded with a lighter edge (darker when pressed, grey when
 // disabled), a background or dialog has a frame, anything else a thin border.
-// Sheet frames are drawn the same way, each in its own rectangle. The output
+// Sheet frames are drawn the same way, each in its own rectangle. Card faces
+// ("Room/card/card_XX", the value in hex), card backs, hand types
+// ("card_typeNN") and chips ("game_chipN" frames) are drawn as a player reads
+// them: rank and suit, a patterned back, the type's name, the chip's value. The output
 // depends on the manifest and the font only, so every build writes the same
 // bytes. Without the font (or SDL_ttf) the pictures are drawn without names.
 
@@ -360,6 +363,187 @@ private:
     std::map<int, TTF_Font*> fonts_;
 };
 
+// --- pictures a player reads: card faces, card backs, chips, hand types ---
+
+const Rgb kPaper{250, 250, 246};
+const Ink kRedInk{200, 28, 36};
+const Ink kBlackInk{24, 24, 24};
+
+// Fraction of a pixel's 4 x 4 samples inside a shape given in the unit box
+// [-1, 1] x [-1, 1] (y downwards) around (cx, cy) with half-size r.
+template <class Inside>
+void fillShape(Canvas& canvas, float cx, float cy, float r, const Ink& ink, Inside inside) {
+    const int x0 = static_cast<int>(std::floor(cx - r)), x1 = static_cast<int>(std::ceil(cx + r));
+    const int y0 = static_cast<int>(std::floor(cy - r)), y1 = static_cast<int>(std::ceil(cy + r));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    float u = (static_cast<float>(x) + (sx + 0.5f) / 4 - cx) / r;
+                    float v = (static_cast<float>(y) + (sy + 0.5f) / 4 - cy) / r;
+                    hits += inside(u, v) ? 1 : 0;
+                }
+            }
+            canvas.blend(x, y, ink, static_cast<unsigned>(hits * 255 / 16));
+        }
+    }
+}
+
+bool inCircle(float u, float v, float cu, float cv, float radius) {
+    return (u - cu) * (u - cu) + (v - cv) * (v - cv) <= radius * radius;
+}
+
+bool inHeart(float u, float v) {
+    if (inCircle(u, v, -0.48f, -0.38f, 0.5f) || inCircle(u, v, 0.48f, -0.38f, 0.5f)) {
+        return true;
+    }
+    return v >= -0.4f && v <= 0.95f && std::fabs(u) <= 0.97f * (0.95f - v) / 1.35f;
+}
+
+bool inStem(float u, float v) {
+    return v >= 0.2f && v <= 1.0f && std::fabs(u) <= 0.08f + (v - 0.2f) * 0.45f;
+}
+
+// Suits by the value's high bits: 0 diamonds, 1 clubs, 2 hearts, 3 spades.
+bool inPip(int suit, float u, float v) {
+    switch (suit & 3) {
+        case 0:
+            return std::fabs(u) / 0.78f + std::fabs(v) <= 1.0f;
+        case 1:
+            return inCircle(u, v, 0, -0.48f, 0.36f) || inCircle(u, v, -0.45f, 0.1f, 0.36f) ||
+                   inCircle(u, v, 0.45f, 0.1f, 0.36f) || inStem(u, v);
+        case 2:
+            return inHeart(u, v);
+        default:
+            // A heart upside down over a stem.
+            return (v <= 0.55f && inHeart(u / 0.95f, -(v - 0.05f) / 0.95f)) || inStem(u, v);
+    }
+}
+
+bool isRed(int suit) {
+    return (suit & 3) == 0 || (suit & 3) == 2;
+}
+
+std::string rankText(int rank) {
+    static const char* const kRanks[] = {"?", "A", "2", "3",  "4", "5", "6",
+                                         "7", "8", "9", "10", "J", "Q", "K"};
+    return rank >= 1 && rank <= 13 ? kRanks[rank] : "?";
+}
+
+// A rounded card of paper with a grey edge.
+void drawCardBlank(Canvas& canvas, int w, int h, const Rgb& fill, const Rgb& edge) {
+    const float radius = static_cast<float>(std::clamp(std::min(w, h) / 10, 2, 6));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float dx =
+                std::max({radius - static_cast<float>(x) - 0.5f,
+                          static_cast<float>(x) + 0.5f - (static_cast<float>(w) - radius), 0.f});
+            float dy =
+                std::max({radius - static_cast<float>(y) - 0.5f,
+                          static_cast<float>(y) + 0.5f - (static_cast<float>(h) - radius), 0.f});
+            float out = std::sqrt(dx * dx + dy * dy) - radius;
+            if (out > 0.5f) {
+                continue;
+            }
+            bool onEdge = out > -1.2f;
+            canvas.set(x, y, onEdge ? edge : fill, std::min(1.f, 0.5f - out));
+        }
+    }
+}
+
+// Rank and suit in the top-left and bottom-right corners, a large suit in the
+// centre; hearts and diamonds red, clubs and spades black.
+void drawCardFace(Canvas& canvas, int value, Lettering& lettering) {
+    const int w = static_cast<int>(canvas.width()), h = static_cast<int>(canvas.height());
+    const int suit = (value >> 4) & 3, rank = value & 0xF;
+    const Ink ink = isRed(suit) ? kRedInk : kBlackInk;
+    drawCardBlank(canvas, w, h, kPaper, {150, 150, 150});
+    const int boxW = w * 2 / 5, boxH = h / 4;
+    const float pip = static_cast<float>(w) * 0.09f;
+    auto corner = [&](int bx, int by, float pipY) {
+        lettering.write(canvas, bx, by, boxW, boxH, rankText(rank), ink);
+        fillShape(canvas, static_cast<float>(bx) + static_cast<float>(boxW) / 2, pipY, pip, ink,
+                  [suit](float u, float v) { return inPip(suit, u, v); });
+    };
+    corner(2, 2, 2 + static_cast<float>(boxH) + pip + 1);
+    corner(w - 2 - boxW, h - 2 - boxH, static_cast<float>(h - 2 - boxH) - pip - 1);
+    fillShape(canvas, static_cast<float>(w) / 2, static_cast<float>(h) / 2,
+              static_cast<float>(w) * 0.22f, ink,
+              [suit](float u, float v) { return inPip(suit, u, v); });
+}
+
+// A blue back with a white border and a diagonal lattice.
+void drawCardBack(Canvas& canvas) {
+    const int w = static_cast<int>(canvas.width()), h = static_cast<int>(canvas.height());
+    const Rgb blue{34, 64, 150}, light{92, 130, 214};
+    drawCardBlank(canvas, w, h, {255, 255, 255}, {150, 150, 150});
+    const int border = std::max(3, w / 12);
+    for (int y = border; y < h - border; ++y) {
+        for (int x = border; x < w - border; ++x) {
+            bool line = (x + y) % 6 == 0 || (x - y + 600) % 6 == 0;
+            bool frame = x == border || y == border || x == w - border - 1 || y == h - border - 1;
+            canvas.set(x, y, line || frame ? light : blue);
+        }
+    }
+}
+
+// A round chip: coloured by its value, white marks around the rim, the value
+// written in the middle ("1W" for ten thousand).
+void drawChip(Canvas& canvas, int x0, int y0, int w, int h, int value, Lettering& lettering) {
+    const float r = static_cast<float>(std::min(w, h)) / 2 - 0.5f;
+    const float cx = static_cast<float>(x0) + static_cast<float>(w) / 2;
+    const float cy = static_cast<float>(y0) + static_cast<float>(h) / 2;
+    Rgb fill = folderColour("chip" + std::to_string(value));
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r + 0.5f) {
+                continue;
+            }
+            float angle = std::atan2(dy, dx);
+            bool rim = d > r * 0.78f;
+            bool mark =
+                rim && static_cast<int>(std::floor((angle + 3.14159265f) / 0.3927f)) % 2 == 0;
+            bool ring = d > r * 0.66f && d <= r * 0.72f;
+            const Rgb& c = mark || ring ? Rgb{250, 250, 250} : rim ? scaled(fill, 0.8f) : fill;
+            canvas.set(x, y, c, std::min(1.f, r + 0.5f - d));
+        }
+    }
+    std::string text = value >= 10000 && value % 10000 == 0 ? std::to_string(value / 10000) + "W"
+                                                            : std::to_string(value);
+    const int inner = static_cast<int>(r * 1.2f);
+    lettering.write(canvas, static_cast<int>(cx) - inner / 2, static_cast<int>(cy) - inner / 2,
+                    inner, inner, text, luminance(fill) > 150 ? kBlackInk : Ink{255, 255, 255});
+}
+
+// A golden banner with the hand type's name.
+void drawHandType(Canvas& canvas, int type, Lettering& lettering) {
+    static const char* const kNames[] = {"没牛", "牛丁", "牛二",   "牛三",  "牛四",
+                                         "牛五", "牛六", "牛七",   "牛八",  "牛九",
+                                         "牛牛", "牛炸", "五花牛", "五小牛"};
+    const int w = static_cast<int>(canvas.width()), h = static_cast<int>(canvas.height());
+    drawCardBlank(canvas, w, h, type == 0 ? Rgb{150, 150, 150} : Rgb{242, 190, 60}, {140, 60, 20});
+    const std::string name = type >= 0 && type <= 13 ? kNames[type] : "?";
+    lettering.write(canvas, 4, 2, w - 8, h - 4, name, Ink{130, 20, 20});
+}
+
+// The value of "card_XX" (two hex digits) or of "game_chipN", or -1.
+int numberAfter(const std::string& stem, const std::string& head, int base) {
+    if (stem.size() <= head.size() || stem.compare(0, head.size(), head) != 0) {
+        return -1;
+    }
+    const std::string digits = stem.substr(head.size());
+    for (char c : digits) {
+        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c))
+                         : std::isdigit(static_cast<unsigned char>(c)))) {
+            return -1;
+        }
+    }
+    return digits.size() > 7 ? -1 : std::stoi(digits, nullptr, base);
+}
+
 // Draws one picture (or one sheet frame) in the canvas' rectangle.
 void drawPicture(Canvas& canvas, int x0, int y0, int w, int h, const std::string& folder,
                  const std::string& fileName, Lettering& lettering) {
@@ -460,9 +644,20 @@ bool writePng(const fs::path& path, const Canvas& canvas) {
 bool writePicture(const fs::path& file, unsigned w, unsigned h, const std::string& path,
                   Lettering& lettering) {
     Canvas canvas(w, h);
-    drawPicture(canvas, 0, 0, static_cast<int>(w), static_cast<int>(h),
-                fs::path(path).parent_path().generic_string(), fs::path(path).filename().string(),
-                lettering);
+    const std::string folder = fs::path(path).parent_path().generic_string();
+    const std::string stem = fs::path(path).stem().string();
+    const int face = numberAfter(stem, "card_", 16);
+    const int handType = numberAfter(stem, "card_type", 10);
+    if (stem == "card_back") {
+        drawCardBack(canvas);
+    } else if (folder == "Room/card" && face >= 0 && stem.size() == 7) {
+        drawCardFace(canvas, face, lettering);
+    } else if (handType >= 0) {
+        drawHandType(canvas, handType, lettering);
+    } else {
+        drawPicture(canvas, 0, 0, static_cast<int>(w), static_cast<int>(h), folder,
+                    fs::path(path).filename().string(), lettering);
+    }
     return writePng(file, canvas);
 }
 
@@ -556,7 +751,12 @@ int main(int argc, char** argv) {
         Canvas canvas(sheetW, sheetH);
         std::string folder = fs::path(sheetPath).parent_path().generic_string();
         for (const Frame& f : frames) {
-            drawPicture(canvas, f.x, f.y, f.w, f.h, folder, f.name, lettering);
+            const int chip = numberAfter(fs::path(f.name).stem().string(), "game_chip", 10);
+            if (chip > 0) {
+                drawChip(canvas, f.x, f.y, f.w, f.h, chip, lettering);
+            } else {
+                drawPicture(canvas, f.x, f.y, f.w, f.h, folder, f.name, lettering);
+            }
         }
         bool ok = writePng(png, canvas) &&
                   writeSheetPlist(plist, png.filename().string(), sheetW, sheetH, frames);

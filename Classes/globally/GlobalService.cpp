@@ -395,11 +395,10 @@ void GlobalService::sendLotteryAction(int action) {
 }
 
 void GlobalService::sendLotteryBetting(int card_type) {
-    const int multi = KazModel::getInstance()->multi_num;
     Json::Value message;
     message["cmd"] = 1003;
     message["card_type"] = card_type;
-    message["my_bet"] = multi > kStakeBase ? multi - kStakeBase : 0;
+    message["my_bet"] = KazModel::getInstance()->keptTableBet();
     sendOn(LotteryTcpClient::getInstance(), message);
 }
 

@@ -30,8 +30,6 @@ public:
     static constexpr int kBetPrice = 20000;
     // The automatic bet needs more gold than this.
     static constexpr int kAutoBuyMoney = 70000;
-    // KazModel::multi_num holds the table stake plus this while one is set.
-    static constexpr int kStakeBase = 10101010;
 
     // The one service, created on first use.
     static GlobalService* getInstance();

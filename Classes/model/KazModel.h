@@ -213,6 +213,15 @@ public:
     // Appends a table chat line; the record keeps the newest four.
     void recordChat(std::string line);
 
+    // --- the kept table bet ---
+    // The own stake of the current hand, kept in multi_num with this offset
+    // added, so that 0 there reads as no stake. The classic table writes it;
+    // the lottery and the million table's audience bets read it back.
+    static constexpr int kKeptBetOffset = 10101010;
+    void keepTableBet(int stake) { multi_num = stake + kKeptBetOffset; }
+    // The stake kept, or 0 when multi_num holds none.
+    int keptTableBet() const { return multi_num > kKeptBetOffset ? multi_num - kKeptBetOffset : 0; }
+
     // --- life cycle ---
     // Runs the return check (listnerGameResum) once, one second from now.
     void GameResum();

@@ -9,11 +9,16 @@
 #include <ctime>
 
 #include "app/AppSettings.h"
+#include "engine/actions/Animation.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
 #include "net/HttpAgent.h"
 #include "utils/BannedWords.h"
 #include "utils/JsonRead.h"
+#include "utils/TextFormat.h"
 
 int Utils::xorfunc(std::string& text) {
     const unsigned char key = AppSettings::getInstance().scramblerKey();
@@ -158,6 +163,61 @@ int Utils::getTimeM(int t) {
         return 0;
     }
     return local.tm_hour * 60 + local.tm_min;
+}
+
+namespace {
+
+// The engine clock's time in the local calendar; false when it cannot be had.
+bool localNow(std::tm& local) {
+    std::time_t when = static_cast<std::time_t>(eng::Clock::now());
+    return localtime_r(&when, &local) != nullptr;
+}
+
+}  // namespace
+
+int Utils::getCurrentTime() {
+    std::tm local{};
+    if (!localNow(local)) {
+        return 0;
+    }
+    return local.tm_mday * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+std::string Utils::getCurTimeHM() {
+    std::tm local{};
+    if (!localNow(local)) {
+        return "00:00";
+    }
+    return TextFormat::format("%02d:%02d", {local.tm_hour, local.tm_min});
+}
+
+void Utils::getCurTimeHM(char* out, size_t size) {
+    copyBounded(out, size, getCurTimeHM());
+}
+
+eng::Animate* Utils::getCCAnimate(const std::string& pattern, int count, const int numbers[],
+                                  float delay) {
+    if (count < 1 || !numbers) {
+        return nullptr;
+    }
+    std::vector<eng::SpriteFrame*> frames;
+    for (int i = 0; i < count; ++i) {
+        // Names are short; a longer one is no picture of ours.
+        const std::string name = TextFormat::format(pattern, {numbers[i]}).substr(0, 99);
+        eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(name);
+        if (!texture) {
+            continue;
+        }
+        const eng::Size size = texture->getContentSize();
+        if (eng::SpriteFrame* frame =
+                eng::SpriteFrame::create(texture, eng::Rect(0, 0, size.width, size.height))) {
+            frames.push_back(frame);
+        }
+    }
+    if (frames.empty()) {
+        return nullptr;
+    }
+    return eng::Animate::create(eng::Animation::createWithSpriteFrames(frames, delay, 1));
 }
 
 Json::Value Utils::sortJsonByKey(Json::Value& object) {

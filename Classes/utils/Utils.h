@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace eng {
+class Animate;
 class Sprite;
-}
+}  // namespace eng
 
 // Helpers shared across the game.
 class Utils {
@@ -76,6 +77,27 @@ public:
 
     // Minutes since local midnight of a time in seconds since the epoch.
     static int getTimeM(int t);
+
+    // --- the engine clock's local time ---
+    // Seconds within the month: day of month x 86400 + h x 3600 + m x 60 + s.
+    // The value the tables pace chats, faces and shakes with; it starts again
+    // at every month, so a gap across the turn of a month reads as passed.
+    static int getCurrentTime();
+    // The local time of day as "hh:mm".
+    static std::string getCurTimeHM();
+    // The same into a caller's buffer of `size` bytes, always terminated.
+    static void getCurTimeHM(char* out, size_t size);
+    template <size_t N>
+    static void getCurTimeHM(char (&out)[N]) {
+        getCurTimeHM(out, N);
+    }
+
+    // A play-once animation of picture files: frame i is the file named by
+    // `pattern` with numbers[i] (its first %d), for i = 0..count-1, shown for
+    // `delay` seconds each. A picture that is missing leaves its frame out;
+    // with no frame at all (or a count below 1, or no numbers) null.
+    static eng::Animate* getCCAnimate(const std::string& pattern, int count, const int numbers[],
+                                      float delay);
 
     // A new array of the object's member names, in ascending byte order; an
     // empty array for anything that is not an object.

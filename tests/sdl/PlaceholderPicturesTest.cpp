@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +280,64 @@ TEST(PlaceholderPicturesTest, ASecondRunWritesTheSameBytes) {
     }
     fs::remove_all(again);
     EXPECT_GT(compared, 0);
+}
+
+// Red and black ink of a card face within a box.
+struct InkCount {
+    int red = 0, black = 0;
+};
+
+InkCount inkIn(const Pixels& pixels, const Box& b) {
+    InkCount count;
+    for (int y = b.y; y < b.y + b.h; ++y) {
+        for (int x = b.x; x < b.x + b.w; ++x) {
+            const Uint8* p = pixels.at(x, y);
+            if (p[3] < 200) {
+                continue;
+            }
+            count.red += p[0] > 150 && p[1] < 110 && p[2] < 110 ? 1 : 0;
+            count.black += p[0] < 90 && p[1] < 90 && p[2] < 90 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(PlaceholderPicturesTest, CardFacesShowTheirSuitInRedOrBlackInTheCornersAndTheMiddle) {
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = 1; rank <= 13; ++rank) {
+            char name[40];
+            std::snprintf(name, sizeof name, "Room/card/card_%x%x.png", suit, rank);
+            SCOPED_TRACE(name);
+            Pixels pixels(name);
+            ASSERT_TRUE(pixels.loaded()) << IMG_GetError();
+            const int w = pixels.width(), h = pixels.height();
+            const Box whole{0, 0, w, h};
+            EXPECT_GT(pixels.median(whole), 200) << "white paper";
+            const bool red = suit == 0 || suit == 2;  // diamonds and hearts
+            for (const Box& b : {Box{0, 0, w / 2, h / 2}, Box{w / 2, h / 2, w / 2, h / 2},
+                                 Box{w / 3, h / 3, w / 3, h / 3}}) {
+                InkCount ink = inkIn(pixels, b);
+                EXPECT_GE(red ? ink.red : ink.black, 12) << "ink at " << b.x << "," << b.y;
+                EXPECT_EQ(red ? ink.black : ink.red, 0) << "one colour at " << b.x << "," << b.y;
+            }
+        }
+    }
+}
+
+TEST(PlaceholderPicturesTest, CardBacksArePatternedAndUnlikeAnyFace) {
+    for (const char* name : {"Room/card/card_back.png", "Room/card_back.png"}) {
+        SCOPED_TRACE(name);
+        Pixels pixels(name);
+        ASSERT_TRUE(pixels.loaded()) << IMG_GetError();
+        const Box middle = middleOf({0, 0, pixels.width(), pixels.height()});
+        EXPECT_LT(pixels.median(middle), 150) << "a dark back, not white paper";
+        int changes = 0;
+        const int row = pixels.height() / 2;
+        for (int x = middle.x + 1; x < middle.x + middle.w; ++x) {
+            changes += pixels.light(x, row) != pixels.light(x - 1, row) ? 1 : 0;
+        }
+        EXPECT_GE(changes, 4) << "a pattern across the middle";
+    }
 }
 
 }  // namespace
