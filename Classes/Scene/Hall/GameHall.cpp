@@ -201,13 +201,13 @@ bool GameHall::init() {
     addLabel(this, levelText(), "Arial", 16, 160, 424, kLevelLabelTag);
 
     // The balances.
-    addStarIcon("Common/common-rmb.png", 452, 450);
-    addPicture(this, "Hall/hall-top04.png", 530, 450);
-    addLabel(this, decimal(model->rmb), "Arial", 16, 530, 450, kDiamondTag);
-    addButton(kDiamondAddTag, "Hall/add01.png", "Hall/add02.png", eng::Size(40, 40), 600, 450);
-    addStarIcon("Common/common-money.png", 642, 450);
-    addPicture(this, "Hall/hall-top04.png", 720, 450);
-    addLabel(this, decimal(model->money), "Arial", 16, 720, 450, kGoldTag);
+    addStarIcon("Common/common-rmb.png", 445, 450);
+    addPicture(this, "Hall/hall-top04.png", 520, 450);
+    addLabel(this, decimal(model->rmb), "Arial", 16, 520, 450, kDiamondTag);
+    addButton(kDiamondAddTag, "Hall/add01.png", "Hall/add02.png", eng::Size(40, 40), 592, 450);
+    addStarIcon("Common/common-money.png", 635, 450);
+    addPicture(this, "Hall/hall-top04.png", 710, 450);
+    addLabel(this, decimal(model->money), "Arial", 16, 710, 450, kGoldTag);
     addButton(kGoldAddTag, "Hall/add01.png", "Hall/add02.png", eng::Size(40, 40), 780, 450);
 
     if (model->safes_open != 0) {
