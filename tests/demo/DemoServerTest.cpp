@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "Scene/Hall/GameHall.h"
+#include "Scene/Load/LoginIntake.h"
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Plist.h"
@@ -36,6 +38,7 @@
 #include "net/HttpAgent.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/servers/FrameServer.h"
+#include "widgets/MyListView.h"
 
 extern char** environ;
 
@@ -464,6 +467,71 @@ TEST_F(DemoServerTest, AnswersTheAchievementsPage) {
     for (const char* balance : {"money", "rmb", "coin"}) {
         EXPECT_TRUE(claim.response["data"][balance].isInt()) << balance;
     }
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
+// The demo player signs in, and his hall lists the classic rooms; the quick
+// start picks one for his gold and the table entry is told its port.
+TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTableEntry) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    const AppSettings::Values copy = settings.values();
+
+    KazModel* model = KazModel::getInstance();
+    model->signKey = copy.signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(copy.apiHosts[0] + "api.php?");
+    auto slot = [agent](int action) -> HttpPacket& {
+        return agent->packets[action - HttpAgent::kFirstAction];
+    };
+    slot(1010).status = 0;
+    slot(1024).status = 0;
+    agent->doLogin("demo10001", "demo-pass");
+    agent->doVenueList();
+    ASSERT_TRUE(pump([&] { return slot(1010).status != 0 && slot(1024).status != 0; }));
+    ASSERT_EQ(slot(1010).status, 3) << slot(1010).responseText;
+    ASSERT_EQ(slot(1024).status, 3) << slot(1024).responseText;
+    LoginIntake::takeProfile(slot(1010).response["data"], *model);
+    LoginIntake::takeRooms(slot(1024).response["data"], *model);
+
+    driver_.runScene(GameHall::scene());
+    driver_.frames(1);
+    auto tapItem = [this](int tag) {
+        auto* list = dynamic_cast<MyListView*>(driver_.find("100000/31"));
+        eng::Node* item = list ? list->getItemByTag(tag) : nullptr;
+        ASSERT_NE(item, nullptr) << driver_.dump();
+        const eng::Size size = item->getContentSize();
+        const eng::Point at =
+            item->convertToWorldSpace(eng::Point(size.width / 2, size.height / 2));
+        driver_.tap(at.x, at.y);
+        driver_.frames(1);
+    };
+    tapItem(GameHall::kRoomsItem);
+    for (int room : {1, 2, 3}) {
+        auto* list = dynamic_cast<MyListView*>(driver_.find("100000/31"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->getItemByTag(room), nullptr) << room;
+    }
+    driver_.pressBack();
+    driver_.frames(1);
+
+    slot(1036).status = 0;
+    tapItem(GameHall::kQuickStartItem);
+    driver_.frames(1);
+    EXPECT_NE(driver_.findByType("LoadTable"), nullptr) << driver_.dump();
+    const auto& rooms = model->rooms;
+    ASSERT_TRUE(rooms.count(model->roomId)) << model->roomId;
+    EXPECT_GE(model->money, rooms.at(model->roomId).min_money);
+    ASSERT_TRUE(pump([&] { return slot(1036).status != 0; }));
+    ASSERT_EQ(slot(1036).status, 3) << slot(1036).responseText;
+    EXPECT_GT(slot(1036).response["data"]["port"].asInt(), 0);
 
     eng::HttpClient::destroyInstance();
     server.closeInput();

@@ -81,6 +81,9 @@ protected:
         MyTcpClient::getInstance()->connect();
         eng::Director::getInstance()->replaceScene(GameHall::scene());
         driver().frames(1);
+        // The hall looks up the player's avatar file; tests read only what
+        // they cause.
+        takeJavaCalls();
     }
 
     void TearDown() override {

@@ -45,6 +45,8 @@ TEST_F(HallMarqueeTest, ShowsPushedMessages1Point5SecondsApartAndSendsWhatIsType
     model_->money = 20000;
     model_->marqueeMode = 1;
     model_->marqueeTicks = 0;
+    // The hall's own bar reads the same ring; this test watches a bar of its own.
+    scene()->getChildByTag(GameHall::kTag)->removeChildByTag(GameHall::kMarqueeTag, true);
     Marquee* bar = Marquee::create();
     ASSERT_NE(bar, nullptr);
     bar->setPosition(400, 465);
