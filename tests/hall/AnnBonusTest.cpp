@@ -500,6 +500,8 @@ TEST_F(PopUpsTest, ABonusClosedBeforeTheAnswerIgnoresIt) {
         HttpAgent::getInstance()->setUrl(server.apiUrl());
         server.script("LoginReward", {reply.heldBack()});
         show(GameHall::scene());
+        // The hall has effects of its own.
+        const size_t hallEffects = driver().findAllByType("ParticleSystem", scene()).size();
         model_->login_days = 2;
         model_->money = 5000;
         ASSERT_NE(openBonus(), nullptr);
@@ -513,7 +515,7 @@ TEST_F(PopUpsTest, ABonusClosedBeforeTheAnswerIgnoresIt) {
         driver().frames(2);
         EXPECT_TRUE(toasts().empty());
         EXPECT_EQ(model_->money, 5000);
-        EXPECT_EQ(driver().findByType("ParticleSystem", scene()), nullptr);
+        EXPECT_EQ(driver().findAllByType("ParticleSystem", scene()).size(), hallEffects);
         EXPECT_EQ(driver().findByType("LabelAtlas", scene()), nullptr);
     }
 }
