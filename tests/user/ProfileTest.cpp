@@ -169,4 +169,15 @@ TEST_F(ProfileTest, TheReturnButtonAndTheBackKeyLeadToTheHall) {
     }
 }
 
+TEST_F(ProfileTest, RedPacketsAreRemovedFromThePanelWhenThereIsNoHall) {
+    openProfile();
+    eng::Node* page = driver().find("223");
+    model_->addRedPackets(panel(), UserInfo::kRedPacketAddress);
+    model_->addRedPackets(panel(), UserInfo::kRedPacketAddress);
+    model_->addRedPackets(page, UserInfo::kRedPacketAddress);
+    model_->removeRedPackets(nullptr);
+    EXPECT_TRUE(driver().findAllByType("RedPacket", panel()).empty()) << driver().dump();
+    EXPECT_EQ(driver().findAllByType("RedPacket", page).size(), 1u) << "only the panel's go";
+}
+
 }  // namespace
