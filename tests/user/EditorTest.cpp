@@ -203,6 +203,21 @@ TEST_F(EditorTest, TouchesAndTheBackKeyWaitForTheSlideAndASecondOpenDoesNothing)
     EXPECT_EQ(api_.requestCount(), 0u);
 }
 
+TEST_F(EditorTest, TheBackKeyWaitsForTheAnswerOfASave) {
+    api_.script("ModifyInfo", {Reply::json(modifyAnswer("abcdef", 1, "", "gg.png")).heldBack()});
+    openEditor();
+    typeName("abcdef");
+    save();
+    ASSERT_TRUE(api_.waitForArrivals(1));
+    driver().pressBack();
+    live(UserInfoEdit::kSlideSeconds + kFrame);
+    EXPECT_TRUE(editor()) << "closing now would leave the spinner for good";
+    EXPECT_TRUE(spinning());
+    api_.release();
+    ASSERT_TRUE(pump([&] { return !editor() && !spinning(); })) << driver().dump();
+    EXPECT_EQ(model_->name, "abcdef");
+}
+
 TEST_F(EditorTest, ACancelledPickerDoesNothing) {
     openEditor();
     tapOnPanel(100, 208);

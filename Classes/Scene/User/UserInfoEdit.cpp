@@ -252,7 +252,9 @@ bool UserInfoEdit::ccTouchBegan(eng::Touch* touch, eng::Event*) {
 }
 
 void UserInfoEdit::keyBackClicked() {
-    if (!animating_) {
+    // The spinner keeps touches away while a request is out, not the key; a
+    // close then would stop the poll and leave the spinner for good.
+    if (!animating_ && !busy_) {
         stopUserInfoEdit();
     }
 }
@@ -331,6 +333,7 @@ void UserInfoEdit::saveCallBack() {
         return;
     }
     scheduleUpdate();
+    busy_ = true;
     Loading::startLoading(nullptr);
     HttpAgent::getInstance()->doModifyInfo(name.c_str(), girl_ == 1 ? 2 : 1, signature.c_str());
 }
@@ -357,6 +360,7 @@ void UserInfoEdit::update(float) {
         tellHallProfileChanged();
     }
     unscheduleUpdate();
+    busy_ = false;
     Loading::stopLoading(nullptr);
     stopUserInfoEdit();
 }
@@ -385,6 +389,7 @@ void UserInfoEdit::modifyUpdate(float) {
 void UserInfoEdit::doPostImage(const std::string& path) {
     HttpAgent::getInstance()->doPostImage(path);
     schedule(&UserInfoEdit::doPostImageUpdate);
+    busy_ = true;
     Loading::startLoading(nullptr);
 }
 
@@ -398,6 +403,7 @@ void UserInfoEdit::doPostImageUpdate(float) {
     unschedule(&UserInfoEdit::doPostImageUpdate);
     if (status == 2) {
         toastKey("useredit_avatar_upload_tip1");
+        busy_ = false;
         Loading::stopLoading(nullptr);
         return;
     }
@@ -412,6 +418,7 @@ void UserInfoEdit::listenGetAvaterName(float) {
         return;
     }
     unschedule(&UserInfoEdit::listenGetAvaterName);
+    busy_ = false;
     Loading::stopLoading(nullptr);
     if (!answerSucceeded(slot)) {
         return;

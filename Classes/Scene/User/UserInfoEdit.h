@@ -15,7 +15,8 @@ class Event;
 // name, the sex, the signature, and a new avatar picture.
 //
 // The panel slides down in 0.17 s and back up in 0.17 s when it closes; while
-// it slides, touches and the back key are ignored. A save sends the change
+// it slides, touches and the back key are ignored, and the back key while a
+// save or an upload is out. A save sends the change
 // (1016), copies the server's answer into the central model, tells the hall
 // broadcast server (1003) and closes, whatever the answer. A new picture is
 // picked by the Java part, uploaded, and the change sent again so that the
@@ -81,6 +82,7 @@ private:
     std::string fieldText(int tag) const;
 
     bool animating_ = true;
+    bool busy_ = false;          // a save or an upload is out, under the spinner
     eng::Node* host_ = nullptr;  // not retained: the scene holds the editor
     int girl_ = 0;
     eng::Point shownPosition_;
