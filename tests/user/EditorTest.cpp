@@ -220,13 +220,20 @@ TEST_F(EditorTest, TheBackKeyWaitsForTheAnswerOfASave) {
 
 TEST_F(EditorTest, ACancelledPickerDoesNothing) {
     openEditor();
-    tapOnPanel(100, 208);
-    live(0.3);
-    EXPECT_EQ(testsupport::javaCallsNamed("showAvatarDialog").size(), 1u);
-    EXPECT_FALSE(spinning());
-    EXPECT_EQ(model_->userInfoChanged, 0);
-    EXPECT_EQ(api_.requestsFor("ModifyImage").size(), 0u);
-    EXPECT_TRUE(editor());
+    // No picture named, or one that cannot be read: the picker is cancelled.
+    const std::vector<std::string> picks = {"", driver().writablePath() + "/no-such.png"};
+    for (size_t i = 0; i < picks.size(); ++i) {
+        SCOPED_TRACE(picks[i]);
+        testsupport::setJavaProperty(kPickProperty, picks[i]);
+        tapOnPanel(100, 208);
+        live(0.3);
+        EXPECT_EQ(testsupport::javaCallsNamed("showAvatarDialog").size(), i + 1);
+        EXPECT_EQ(MiscValue::avatar, 1);
+        EXPECT_FALSE(spinning());
+        EXPECT_EQ(model_->userInfoChanged, 0);
+        EXPECT_EQ(api_.requestsFor("ModifyImage").size(), 0u);
+        EXPECT_TRUE(editor());
+    }
 }
 
 TEST_F(EditorTest, AFailedUploadToastsCountsTheUploadAndKeepsTheOldAvatar) {
