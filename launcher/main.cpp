@@ -11,6 +11,7 @@
 // come from --assets, else from $CARDHALL_ASSETS, else from the build tree.
 // The settings file is $CARDHALL_SETTINGS when set (else the packaged one) and
 // the writable folder $CARDHALL_HOME when set; the game reads both itself.
+// $CARDHALL_AVATAR_PICK names the picture the avatar picker chooses.
 //
 // The backend: an SDL window with sound when a display is available (with
 // --backend sdl, failing when there is none), else the null backend, which
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "engine/backend/null/NullBackend.h"
@@ -98,10 +100,16 @@ bool parse(int argc, char** argv, Options& options) {
 // files in the writable folder. -Xrs leaves SIGINT and SIGTERM to the program:
 // the VM would otherwise exit the process from its own thread mid-frame.
 // Without a VM the game still runs and its Java calls do nothing.
+// CARDHALL_AVATAR_PICK names the picture that the avatar picker returns as
+// chosen; without it the picker is cancelled.
 void startJava() {
     const std::string writable = eng::FileUtils::getInstance().getWritablePath();
-    if (!eng::JniHelper::createJavaVM(
-            {"-Djava.class.path=" CARDHALL_JAR, "-Dcardhall.writable=" + writable, "-Xrs"})) {
+    std::vector<std::string> options = {"-Djava.class.path=" CARDHALL_JAR,
+                                        "-Dcardhall.writable=" + writable, "-Xrs"};
+    if (const char* picked = std::getenv("CARDHALL_AVATAR_PICK"); picked && *picked) {
+        options.push_back(std::string("-Dcardhall.avatarPick=") + picked);
+    }
+    if (!eng::JniHelper::createJavaVM(options)) {
         eng::log("cardhall: no Java VM, the Java part does nothing");
         return;
     }

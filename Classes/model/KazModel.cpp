@@ -12,6 +12,8 @@
 #include "Scene/Bonus/RedPacket.h"
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/GameLoadScene.h"
+#include "Scene/User/UserInfo.h"
+#include "Scene/User/UserInfoScene.h"
 #include "app/AppSettings.h"
 #include "app/PauseTimer.h"
 #include "app/Sound.h"
@@ -989,15 +991,20 @@ void KazModel::removeRedPackets(eng::Node* node) {
     if (!running) {
         return;
     }
-    // Other scenes put their own layers under the hall's tag. The profile
-    // page (tag 223, its panel at tag 1) joins here once it exists; until
-    // then a child 223 is the quick diamond purchase.
-    GameHall* hall = dynamic_cast<GameHall*>(running->getChildByTag(kHallTag));
-    if (!hall) {
+    // Other scenes put their own layers under the hall's tag; without a hall
+    // the packets sit on the profile panel (the profile page's child 1).
+    eng::Node* holder = dynamic_cast<GameHall*>(running->getChildByTag(kHallTag));
+    if (!holder) {
+        if (auto* profile =
+                dynamic_cast<UserInfoScene*>(running->getChildByTag(UserInfoScene::kTag))) {
+            holder = dynamic_cast<UserInfo*>(profile->getChildByTag(UserInfoScene::kProfilePage));
+        }
+    }
+    if (!holder) {
         return;
     }
     std::vector<eng::Node*> packets;
-    for (eng::Node* child : hall->getChildren()) {
+    for (eng::Node* child : holder->getChildren()) {
         if (child->getTag() == kRedPacketTag && dynamic_cast<RedPacket*>(child)) {
             packets.push_back(child);
         }

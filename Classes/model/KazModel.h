@@ -181,7 +181,8 @@ public:
     void checkRedPackets(eng::Node* node, int address);
     // Removes every red packet (a RedPacket tagged kRedPacketTag, its actions
     // stopped) from the hall layer: the running scene's child kHallTag when
-    // that is a GameHall. `node` is not used.
+    // that is a GameHall; without one, from the profile panel (child 1 of the
+    // profile page, the running scene's child 223). `node` is not used.
     void removeRedPackets(eng::Node* node);
     // Places one 80 x 80 red packet of `address` on `node` (z 100, tag
     // kRedPacketTag) at a random place inside the window's margins.

@@ -854,6 +854,7 @@ int HttpAgent::sendHttpImagePost(std::string url, std::string tag, std::string p
                                  int connectTimeout) {
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
+        photoRequest_ = nullptr;
         photoStatus = 2;
         return -1;
     }
@@ -863,6 +864,7 @@ int HttpAgent::sendHttpImagePost(std::string url, std::string tag, std::string p
     request->setRequestData(std::move(bytes));
     request->setTag(std::move(tag));
     request->setResponseCallback(this, &HttpAgent::httpImagePostCallback);
+    photoRequest_ = request;
     eng::HttpClient* client = eng::HttpClient::getInstance();
     client->setTimeoutForConnect(connectTimeout);
     client->send(request);
@@ -878,6 +880,11 @@ void HttpAgent::httpImagePostCallback(eng::HttpClient*, eng::HttpResponse* respo
         eng::log("HttpAgent: ignored an upload answer whose tag names no slot");
         return;
     }
+    // A later upload has started: photoStatus is that one's.
+    if (response->getHttpRequest() != photoRequest_) {
+        return;
+    }
+    photoRequest_ = nullptr;
     const std::vector<char>& data = response->getResponseData();
     HttpPacket answer;
     answer.responseText.assign(data.begin(), data.end());

@@ -230,7 +230,8 @@ public:
     // its completion. 0, or -1 (photoStatus 2) when the file cannot be read.
     int sendHttpImagePost(std::string url, std::string tag, std::string path, int connectTimeout);
     // The upload's completion: photoStatus 3 for status 200 with a JSON
-    // object whose "ret" is 0, else 2.
+    // object whose "ret" is 0, else 2. The answer of an upload that a later
+    // one has replaced changes nothing.
     void httpImagePostCallback(eng::HttpClient* client, eng::HttpResponse* response);
 
     HttpPacket packets[kPacketCount];
@@ -270,4 +271,7 @@ private:
     std::string skey_;
     unsigned imageSerial_[kImageSlotCount] = {};
     std::map<const eng::HttpRequest*, PendingImage> pendingImages_;
+    // The latest upload, whose answer alone sets photoStatus; compared, never
+    // dereferenced.
+    const eng::HttpRequest* photoRequest_ = nullptr;
 };

@@ -367,6 +367,28 @@ TEST_F(DemoServerTest, ServesTheGameFromItsSettingsCopyAndEndsWithItsInput) {
         }
     }
 
+    // A profile edit is answered with what was sent; after an upload the
+    // answer names the uploaded picture.
+    agent->setUidAndSkey(10001, "demo");
+    agent->setImageUploadUrl(copy.photoHosts[0] + "api.php?action=ModifyImage");
+    HttpPacket& modify = agent->packets[1016 - HttpAgent::kFirstAction];
+    for (const char* avatar : {"gg.png", "avatar/10001.png"}) {
+        SCOPED_TRACE(avatar);
+        modify.status = 0;
+        agent->doModifyInfo("新名字 & 100%", 2, "");
+        ASSERT_TRUE(pump([&] { return modify.status != 0; }));
+        ASSERT_EQ(modify.status, 3) << modify.responseText;
+        const Json::Value& edited = modify.response["data"];
+        EXPECT_EQ(edited["name"].asString(), "新名字 & 100%");
+        EXPECT_EQ(edited["sex"].asInt(), 2);
+        EXPECT_EQ(edited["ps"].asString(), "");
+        EXPECT_EQ(edited["avatar"].asString(), avatar);
+        agent->photoStatus = 0;
+        ASSERT_EQ(agent->doPostImage(settings_), 0);
+        ASSERT_TRUE(pump([&] { return agent->photoStatus != 0; }));
+        EXPECT_EQ(agent->photoStatus, 3);
+    }
+
     // Each frame server welcomes its login: the hall with a system broadcast
     // after it, the lottery with the period's state.
     struct Channel {

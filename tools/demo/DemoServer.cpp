@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -145,9 +146,42 @@ std::vector<testsupport::hallapi::Goods> goodsOf(const Json::Value& list) {
     return goods;
 }
 
+// Profile edits: ModifyInfo answers with what was sent and the avatar of the
+// account, which becomes the uploaded picture's name once a ModifyImage
+// upload has come.
+void answerProfileEdits(ApiServer& api, const Json::Value& profile) {
+    struct Avatar {
+        std::mutex mutex;
+        std::string name;
+    };
+    auto avatar = std::make_shared<Avatar>();
+    avatar->name = profile["avatar"].asString();
+    const std::string uploaded = "avatar/" + std::to_string(profile["uid"].asInt()) + ".png";
+    api.respond("ModifyImage", [avatar, uploaded](const ApiServer::Request&) {
+        std::lock_guard<std::mutex> lock(avatar->mutex);
+        avatar->name = uploaded;
+        return ApiServer::Reply::json(R"({"ret":0,"desc":""})");
+    });
+    api.respond("ModifyInfo", [avatar](const ApiServer::Request& request) {
+        const Json::Value sent = request.param();
+        Json::Value data(Json::objectValue);
+        for (const char* key : {"name", "sex", "ps"}) {
+            if (sent.isObject() && sent.isMember(key)) {
+                data[key] = sent[key];
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(avatar->mutex);
+            data["avatar"] = avatar->name;
+        }
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+}
+
 // The API answers: the scripted actions as they stand, the sign-in answers
 // from the profile, the heartbeat repeating the profile's balances (nothing
-// is won or lost on the demo account yet), and the goods list.
+// is won or lost on the demo account yet), the profile edits, and the goods
+// list.
 void scriptApi(ApiServer& api, const Json::Value& account, const std::string& assets) {
     const Json::Value& actions = account["api"];
     for (const std::string& action : actions.getMemberNames()) {
@@ -170,6 +204,8 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
     beat.totalBoard = profile["total_board"].asInt();
     beat.totalCount = account["api"]["QxConfig"][0]["data"]["onlineInfo"]["totalCount"].asInt();
     api.script("HeartBeat", {testsupport::hallapi::heartBeat(beat)});
+
+    answerProfileEdits(api, profile);
 
     const Json::Value& goods = account["goods"];
     api.script("GoodsList",

@@ -424,6 +424,24 @@ ApiServer::Reply ApiServer::nextReply(const std::string& action, const Reply& fa
     return found->second[at];
 }
 
+ApiServer::Reply ApiServer::replyTo(const std::string& action, const Request& request,
+                                    const Reply& fallback) {
+    Responder responder;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = responders_.find(action);
+        if (found != responders_.end()) {
+            responder = found->second;
+        }
+    }
+    return responder ? responder(request) : nextReply(action, fallback);
+}
+
+void ApiServer::respond(const std::string& action, Responder responder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    responders_[action] = std::move(responder);
+}
+
 void ApiServer::arrive() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -469,7 +487,7 @@ void ApiServer::serveApi(Request& request, int& status, std::string& body) {
     answer["desc"] = "";
     answer["data"]["action"] = request.value("action");
     answer["data"]["param"] = request.param();
-    const Reply reply = nextReply(request.value("action"), Reply::json(compact(answer)));
+    const Reply reply = replyTo(request.value("action"), request, Reply::json(compact(answer)));
     hold(reply);
     status = reply.status;
     body = reply.raw ? reply.body : scramble(reply.body, scramblerKey_);
@@ -480,7 +498,7 @@ void ApiServer::serveUpload(Request& request, int& status, std::string& body) {
         status = 400;
         return;
     }
-    const Reply reply = nextReply("ModifyImage", Reply::json(R"({"ret":0,"desc":""})"));
+    const Reply reply = replyTo("ModifyImage", request, Reply::json(R"({"ret":0,"desc":""})"));
     hold(reply);
     status = reply.status;
     body = reply.raw ? reply.body : scramble(reply.body, scramblerKey_);

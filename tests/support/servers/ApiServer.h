@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,11 @@ public:
     // Answers to `action` ("ModifyImage" for the upload), in order; the last
     // one answers every further request.
     void script(const std::string& action, std::vector<Reply> replies);
+    // Answers to `action` made from each request as it arrives, in place of
+    // its script: for answers that depend on what was sent. Called on the
+    // server's threads.
+    using Responder = std::function<Reply(const Request&)>;
+    void respond(const std::string& action, Responder responder);
     // The picture at imageUrl() + "/" + path.
     void picture(const std::string& path, Reply reply);
 
@@ -141,6 +147,8 @@ private:
     void serveApi(Request& request, int& status, std::string& body);
     void serveUpload(Request& request, int& status, std::string& body);
     Reply nextReply(const std::string& action, const Reply& fallback);
+    // The responder's answer to `request`, else the script's.
+    Reply replyTo(const std::string& action, const Request& request, const Reply& fallback);
     void arrive();
     void hold(const Reply& reply);
     void finish(Request request);
@@ -160,6 +168,7 @@ private:
     std::map<std::string, std::vector<Reply>> script_;
     std::map<std::string, size_t> scriptUsed_;
     std::map<std::string, Reply> pictures_;
+    std::map<std::string, Responder> responders_;
 };
 
 }  // namespace testsupport

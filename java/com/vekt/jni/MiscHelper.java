@@ -8,6 +8,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Properties;
@@ -33,6 +34,7 @@ import java.util.Properties;
  */
 public final class MiscHelper {
     private static final String WRITABLE_PROPERTY = "cardhall.writable";
+    private static final String AVATAR_PICK_PROPERTY = "cardhall.avatarPick";
     private static final String DEVICE_FILE = "device.properties";
     private static final String NO_FILE = "noFile";
 
@@ -174,11 +176,33 @@ public final class MiscHelper {
     }
 
     /** There is no picture picker on the desktop: the picker closes at once without a picture. */
+    /**
+     * The picker: the picture named by the system property "cardhall.avatarPick"
+     * is the one chosen. It becomes the user's avatar file to upload (at
+     * geAvatarPath) and his local avatar (where getAvatarFile finds it), and 2
+     * is reported. Without the property, or when the picture cannot be copied,
+     * the picker counts as cancelled: 1.
+     */
     public static void showAvatarDialog(int uid) {
         record("showAvatarDialog", uid);
-        print("no avatar picker on the desktop");
+        int result = 1;
+        String picked = System.getProperty(AVATAR_PICK_PROPERTY, "");
+        if (picked.isEmpty()) {
+            print("no avatar picker on the desktop");
+        } else {
+            Path folder = avatarFolder();
+            try {
+                Files.createDirectories(folder);
+                Path source = Paths.get(picked);
+                Files.copy(source, folder.resolve(uid + ".png"), StandardCopyOption.REPLACE_EXISTING);
+                Files.copy(source, folder.resolve(uid + ".bin"), StandardCopyOption.REPLACE_EXISTING);
+                result = 2;
+            } catch (IOException | RuntimeException e) {
+                print("cannot take the picked picture " + picked + ": " + e.getMessage());
+            }
+        }
         try {
-            nativeSetAvatar(1);
+            nativeSetAvatar(result);
         } catch (UnsatisfiedLinkError e) {
             print("avatar result not delivered: " + e.getMessage());
         }
