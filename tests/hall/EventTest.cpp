@@ -537,8 +537,11 @@ TEST_F(EventTest, ASignedInPlayerClaimsAndTheHallKeepsTheNewGold) {
 
     driver().tap(50, 450);
     driver().advance(0.5);
-    EXPECT_TRUE(showsHall()) << driver().dump();
+    ASSERT_TRUE(showsHall()) << driver().dump();
     EXPECT_EQ(model_->money, 2700);
+    auto* gold = dynamic_cast<eng::LabelTTF*>(GameHall::find()->getChildByTag(GameHall::kGoldTag));
+    ASSERT_NE(gold, nullptr) << driver().dump();
+    EXPECT_EQ(gold->getString(), "2700");
     EXPECT_TRUE(toastTexts().empty());
 }
 

@@ -13,11 +13,11 @@
 #include "Scene/User/Rank.h"
 #include "Scene/User/RankRows.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/Transition.h"
 #include "net/LotteryTcpClient.h"
 #include "net/MyTcpClient.h"
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
+#include "tests/support/HallButtons.h"
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "tests/user/ListPagesFixture.h"
@@ -96,11 +96,11 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    // As the hall's buttons open a page.
-    void open(eng::Scene* page) {
-        eng::Director::getInstance()->replaceScene(
-            eng::TransitionSlideInR::create(Message::kLeaveSeconds, page));
+    // The hall's button opens its page.
+    ::testing::AssertionResult open(int buttonTag) {
+        ::testing::AssertionResult tapped = testsupport::tapHallButton(driver(), buttonTag);
         driver().advance(0.5);
+        return tapped;
     }
     bool backInHall() {
         return pump(
@@ -123,7 +123,7 @@ TEST_F(PagesEndToEndTest, TheSignedInPlayerReadsMessagesAndRanksAndReturnsToTheH
     EXPECT_TRUE(pump([&] { return !testsupport::hall::received(*hall_, 1001).empty(); }))
         << "the hall channel logged in";
 
-    open(Message::scene());
+    ASSERT_TRUE(open(GameHall::kMessagesTag));
     ASSERT_TRUE(answered("MessageList", 1)) << driver().dump();
     const ApiServer::Request asked = api_.requestsFor("MessageList").at(0);
     EXPECT_TRUE(asked.signatureOk);
@@ -135,7 +135,7 @@ TEST_F(PagesEndToEndTest, TheSignedInPlayerReadsMessagesAndRanksAndReturnsToTheH
     driver().pressBack();
     ASSERT_TRUE(backInHall()) << driver().dump();
 
-    open(Rank::scene());
+    ASSERT_TRUE(open(GameHall::kRankTag));
     ASSERT_TRUE(answered("RankList", 1)) << driver().dump();
     eng::Node* page = driver().findByType("Rank", scene());
     ASSERT_NE(page, nullptr);

@@ -23,6 +23,7 @@
 #include "net/TcpClient.h"
 #include "tests/login/LoginFixture.h"
 #include "tests/support/FastNetTimings.h"
+#include "tests/support/HallButtons.h"
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "widgets/Loading.h"
@@ -132,8 +133,9 @@ TEST_F(ProfileEndToEndTest, ANewNameAndANewAvatarAreSavedFromTheProfile) {
     HttpAgent::getInstance()->setImageUploadUrl(api_.uploadUrl());
     takeJavaCalls();
 
-    eng::Director::getInstance()->replaceScene(UserInfoScene::scene());
-    driver().frames(2);
+    // The hall's avatar button opens the profile.
+    ASSERT_TRUE(testsupport::tapHallButton(driver(), GameHall::kAvatarButtonTag));
+    driver().advance(0.5);
     auto* name = dynamic_cast<eng::LabelTTF*>(driver().find("223/1/30"));
     ASSERT_TRUE(name) << driver().dump();
     EXPECT_EQ(name->getString(), "guest");

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Scene/Load/GameLoadScene.h"
-#include "Scene/User/SetScene.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/HallButtons.h"
 #include "tests/user/SettingsFixture.h"
 
 namespace {
@@ -45,8 +45,9 @@ TEST_F(EndToEndTest, AfterSignInTheFeedbackRowSendsTheTextAndBackReturnsToTheHal
     EXPECT_EQ(toasts(), textOf("loadGame_login_succ"));
 
     // The hall's settings button opens the settings page.
-    show(SetScene::scene());
-    ASSERT_TRUE(showsType("SetScene"));
+    ASSERT_TRUE(testsupport::tapHallButton(driver(), GameHall::kSettingsTag));
+    driver().advance(0.5);
+    ASSERT_TRUE(showsType("SetScene")) << driver().dump();
     const eng::Point enter = inRow(5, 594);
     driver().tap(enter.x, enter.y);
     driver().advance(0.5);
