@@ -12,6 +12,7 @@ int RoomMillionModel::init() {
     }
     audienceRatio = 1;
     mySeatId = 0;
+    prevSeatId = -1;
     tableState = 0;
     pot = 0;
     firstCompareRound = 0;
@@ -35,4 +36,25 @@ int RoomMillionModel::init() {
         "也可以作为观众在场外对场内玩家进行下注，在这里，一人作战，万人旁观！";
     chatHistory.push_back(welcome);
     return 0;
+}
+
+void RoomMillionModel::reset() {
+    for (auto& [seat, player] : players) {
+        player.reset();
+    }
+    mySeatId = 0;
+    // Nothing before the table state sets it: a stale seat would place the
+    // audience's view on the wrong side.
+    prevSeatId = -1;
+    tableState = 0;
+    pot = 0;
+    firstCompareRound = 0;
+    callStreak = 0;
+}
+
+void RoomMillionModel::recordChatMillion(MsgData& line) {
+    chatHistory.push_back(line);
+    while (chatHistory.size() > kHistoryLines) {
+        chatHistory.pop_front();
+    }
 }
