@@ -8,6 +8,7 @@
 #include "model/KazModel.h"
 #include "net/JPacket.h"
 #include "widgets/MyButton.h"
+#include "widgets/PageFrame.h"
 #include "widgets/Tab.h"
 #include "widgets/TextField.h"
 
@@ -15,26 +16,12 @@ namespace formparts {
 
 bool addFrame(eng::Node* form, const std::string& title, eng::Ref* target, eng::SEL_CallFunc back) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::Sprite* top = eng::Sprite::create("Common/public_bg1.png")) {
-        top->setAnchorPoint(eng::Point(0.5f, 1));
-        top->setPosition(win.width / 2, win.height);
-        form->addChild(top, -1);
-    }
-    if (eng::Sprite* bottom = eng::Sprite::create("Common/public_bg2.png")) {
-        bottom->setPosition(win.width / 2, 212);
-        form->addChild(bottom, -1);
-    }
-    MyButton* backButton = MyButton::create(eng::Size(100, 50));
+    pageframe::addBackgrounds(form);
+    MyButton* backButton = pageframe::addReturnButton(form, target, back);
     Tab* bar = Tab::create(eng::Size(win.width, 60));
     if (!backButton || !bar) {
         return false;
     }
-    backButton->setItemByFile("Common/public_return01.png", "Common/public_return02.png",
-                              "Common/public_return02.png");
-    backButton->isClose = 1;
-    backButton->setSelector(target, back);
-    backButton->setPosition(50, win.height - 30);
-    form->addChild(backButton);
 
     bar->addItemByFile(title, title, title, eng::Point(685, 23), 1);
     bar->setCur(1);

@@ -107,12 +107,16 @@ Json::Value RoomMessages::hint() {
 }
 
 bool RoomMessages::send(const Json::Value& message) {
+    return sendOn(*TcpClient::getInstance(), message);
+}
+
+bool RoomMessages::sendOn(TcpChannel& client, const Json::Value& message) {
     JPacket packet;
     packet.tojson() = message;
     if (packet.end() != 0) {
         return false;
     }
-    TcpClient::getInstance()->send_data(packet.tostring());
+    client.send_data(packet.tostring());
     return true;
 }
 

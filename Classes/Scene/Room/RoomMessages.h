@@ -6,6 +6,7 @@
 #include <vector>
 
 class PlayerModel;
+class TcpChannel;
 
 // The requests of the classic table, one builder each, and the intake of the
 // player records its server sends. A builder gives the message with its "cmd";
@@ -47,6 +48,8 @@ public:
     // Sends the message on TcpClient. False when it is too long for a frame
     // (and then nothing is sent).
     static bool send(const Json::Value& message);
+    // The same on any table's client.
+    static bool sendOn(TcpChannel& client, const Json::Value& message);
 
     // The player fields of a message into a seat record. A missing key, or one
     // of another type, reads 0 or "": the record then holds exactly what the

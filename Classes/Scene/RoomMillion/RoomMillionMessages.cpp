@@ -2,7 +2,6 @@
 
 #include "Scene/Room/RoomMessages.h"
 #include "model/PlayerModel.h"
-#include "net/JPacket.h"
 #include "net/RoomMillionTcpClient.h"
 #include "utils/JsonRead.h"
 
@@ -124,13 +123,7 @@ Json::Value RoomMillionMessages::leaveRoom() {
 }
 
 bool RoomMillionMessages::send(const Json::Value& message) {
-    JPacket packet;
-    packet.tojson() = message;
-    if (packet.end() != 0) {
-        return false;
-    }
-    RoomMillionTcpClient::getInstance()->send_data(packet.tostring());
-    return true;
+    return RoomMessages::sendOn(*RoomMillionTcpClient::getInstance(), message);
 }
 
 void RoomMillionMessages::readPlayer(const Json::Value& fields, PlayerModel& player) {

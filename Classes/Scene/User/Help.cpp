@@ -10,6 +10,7 @@
 #include "model/KazModel.h"
 #include "widgets/Level.h"
 #include "widgets/MyButton.h"
+#include "widgets/PageFrame.h"
 #include "widgets/Tab.h"
 
 Help::~Help() = default;
@@ -29,27 +30,13 @@ bool Help::init() {
     setKeypadEnabled(true);
     Level::getInstance()->setLevel(0);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::Sprite* top = eng::Sprite::create("Common/public_bg1.png")) {
-        top->setAnchorPoint(eng::Point(0.5f, 1));
-        top->setPosition(win.width / 2, win.height);
-        addChild(top, -1);
-    }
-    if (eng::Sprite* bottom = eng::Sprite::create("Common/public_bg2.png")) {
-        bottom->setPosition(win.width / 2, 212);
-        addChild(bottom, -1);
-    }
+    pageframe::addBackgrounds(this);
 
-    MyButton* back = MyButton::create(eng::Size(100, 50));
+    MyButton* back = pageframe::addReturnButton(this, this, eng::selector(&Help::closeCallBack));
     Tab* bar = Tab::create(eng::Size(win.width, 60));
     if (!back || !bar) {
         return false;
     }
-    back->setItemByFile("Common/public_return01.png", "Common/public_return02.png",
-                        "Common/public_return02.png");
-    back->isClose = 1;
-    back->setSelector(this, eng::selector(&Help::closeCallBack));
-    back->setPosition(50, win.height - 30);
-    addChild(back);
 
     bar->addItemByFile("Help/rule01.png", "Help/rule02.png", "Help/rule02.png", eng::Point(510, 23),
                        kRulesPage);

@@ -25,6 +25,7 @@
 #include "widgets/MyButton.h"
 #include "widgets/MyListView.h"
 #include "widgets/MySwitch.h"
+#include "widgets/PageFrame.h"
 #include "widgets/Tab.h"
 
 bool SetScene::m_switchAccount = false;
@@ -159,28 +160,15 @@ bool SetScene::init() {
     setKeypadEnabled(true);
     Level::getInstance()->setLevel(0);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::Sprite* top = eng::Sprite::create("Common/public_bg1.png")) {
-        top->setAnchorPoint(eng::Point(0.5f, 1));
-        top->setPosition(win.width / 2, win.height);
-        addChild(top, -1);
-    }
-    if (eng::Sprite* bottom = eng::Sprite::create("Common/public_bg2.png")) {
-        bottom->setPosition(win.width / 2, 212);
-        addChild(bottom, -1);
-    }
+    pageframe::addBackgrounds(this);
 
-    MyButton* back = MyButton::create(eng::Size(100, 50));
+    MyButton* back =
+        pageframe::addReturnButton(this, this, eng::selector(&SetScene::closeCallBack));
     Tab* bar = Tab::create(eng::Size(win.width, 60));
     MyListView* list = MyListView::create();
     if (!back || !bar || !list) {
         return false;
     }
-    back->setItemByFile("Common/public_return01.png", "Common/public_return02.png",
-                        "Common/public_return02.png");
-    back->isClose = 1;
-    back->setSelector(this, eng::selector(&SetScene::closeCallBack));
-    back->setPosition(50, win.height - 30);
-    addChild(back);
 
     bar->addItemByFile("Common/Setting/setting-set01.png", "Common/Setting/setting-set02.png",
                        "Common/Setting/setting-set02.png", eng::Point(685, 23), 1);

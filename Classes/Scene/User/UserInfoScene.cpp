@@ -9,6 +9,7 @@
 #include "model/KazModel.h"
 #include "widgets/Level.h"
 #include "widgets/MyButton.h"
+#include "widgets/PageFrame.h"
 #include "widgets/Tab.h"
 
 eng::Scene* UserInfoScene::scene() {
@@ -26,26 +27,13 @@ bool UserInfoScene::init() {
     setKeypadEnabled(true);
     Level::getInstance()->setLevel(0);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::Sprite* top = eng::Sprite::create("Common/public_bg1.png")) {
-        top->setAnchorPoint(eng::Point(0.5f, 1));
-        top->setPosition(win.width / 2, win.height);
-        addChild(top, -1);
-    }
-    if (eng::Sprite* bottom = eng::Sprite::create("Common/public_bg2.png")) {
-        bottom->setPosition(win.width / 2, 212);
-        addChild(bottom, -1);
-    }
-    MyButton* back = MyButton::create(eng::Size(100, 50));
+    pageframe::addBackgrounds(this);
+    MyButton* back =
+        pageframe::addReturnButton(this, this, eng::selector(&UserInfoScene::closeCallBack));
     Tab* bar = Tab::create(eng::Size(win.width, 60));
     if (!back || !bar) {
         return false;
     }
-    back->setItemByFile("Common/public_return01.png", "Common/public_return02.png",
-                        "Common/public_return02.png");
-    back->isClose = 1;
-    back->setSelector(this, eng::selector(&UserInfoScene::closeCallBack));
-    back->setPosition(50, win.height - 30);
-    addChild(back);
 
     bar->addItemByFile("Common/UserInfo/user-info-tip01.png", "Common/UserInfo/user-info-tip02.png",
                        "Common/UserInfo/user-info-tip02.png", eng::Point(693, 23), kProfilePage);
