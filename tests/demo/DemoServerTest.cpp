@@ -36,6 +36,7 @@
 #include "engine/platform/Plist.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
+#include "net/TcpClient.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/servers/FrameServer.h"
 #include "widgets/MyListView.h"
@@ -496,8 +497,9 @@ TEST_F(DemoServerTest, AnswersTheAchievementsPage) {
 }
 
 // The demo player signs in, and his hall lists the classic rooms; the quick
-// start picks one for his gold and the table entry is told its port.
-TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTableEntry) {
+// start picks one for his gold, the table entry is told its port and the
+// table server accepts the login.
+TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTable) {
     Child server({CARDHALL_DEMO_SERVER, settings_}, {});
     ASSERT_TRUE(server.started());
     ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
@@ -523,6 +525,8 @@ TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTableEn
     LoginIntake::takeProfile(slot(1010).response["data"], *model);
     LoginIntake::takeRooms(slot(1024).response["data"], *model);
 
+    // The table client, as the launch starts it.
+    ASSERT_EQ(TcpClient::getInstance()->init(), 1);
     driver_.runScene(GameHall::scene());
     driver_.frames(1);
     auto tapItem = [this](int tag) {
@@ -554,6 +558,10 @@ TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTableEn
     ASSERT_TRUE(pump([&] { return slot(1036).status != 0; }));
     ASSERT_EQ(slot(1036).status, 3) << slot(1036).responseText;
     EXPECT_GT(slot(1036).response["data"]["port"].asInt(), 0);
+    // The demo's table server accepts the login: the table opens.
+    ASSERT_TRUE(pump([&] { return driver_.findByType("Room") != nullptr; })) << driver_.dump();
+    TcpClient::getInstance()->disconnect(1);
+    TcpClient::getInstance()->reset_response_queue();
 
     eng::HttpClient::destroyInstance();
     server.closeInput();

@@ -32,18 +32,15 @@ private:
 
 using ScreensTest = FormTest;
 
-TEST_F(ScreensTest, TheTableEntryAsksForTheRoomsAddressAndBackReturnsToTheHall) {
+TEST_F(ScreensTest, TheTableEntryAsksForTheRoomsAddressAndBackOnlyAsksAboutLeaving) {
     model_->roomId = 3;
     model_->inHallOrTable = 1;
-    api_.script("GamePort", {ApiServer::Reply::json(R"({"ret":0})")});
+    // Held back: the screen is still waiting for it when the back key comes.
+    api_.script("GamePort", {ApiServer::Reply::json(R"({"ret":0})").heldBack()});
     show(LoadTable::scene());
     EXPECT_EQ(model_->inHallOrTable, 0);
     EXPECT_GE(callsOf("stopMusic"), 1u);
-    ASSERT_TRUE(api_.waitForRequests(1));
-    const std::vector<ApiServer::Request> seen = api_.requestsFor("GamePort");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].signatureOk);
-    EXPECT_EQ(seen[0].param()["id"].asInt(), 3);
+    ASSERT_TRUE(api_.waitForArrivals(1));
 
     // The status icon turns a full round a second.
     eng::Node* status = driver().findByType("LoadTable")->getChildByTag(LoadTable::kStatusTag);
@@ -54,7 +51,22 @@ TEST_F(ScreensTest, TheTableEntryAsksForTheRoomsAddressAndBackReturnsToTheHall) 
 
     driver().pressBack();
     driver().frames(1);
-    EXPECT_TRUE(showsType("GameHall")) << driver().dump();
+    EXPECT_TRUE(showsType("LoadTable")) << driver().dump();
+    const std::vector<JavaCall> asked = testsupport::javaCallsNamed("alertDialog");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].args, (std::vector<std::string>{KazModel::getStr("common_enquire_exit"),
+                                                       "200"}));
+
+    // The request was signed and named the room; with no record of the room
+    // the answer ends in the retry dialog.
+    api_.release();
+    ASSERT_TRUE(api_.waitForRequests(1));
+    const std::vector<ApiServer::Request> seen = api_.requestsFor("GamePort");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].signatureOk);
+    EXPECT_EQ(seen[0].param()["id"].asInt(), 3);
+    ASSERT_TRUE(pump([&] { return showsType("AlertDialog"); })) << driver().dump();
+    EXPECT_EQ(toasts(), textOf("common_retry_Network"));
 }
 
 TEST_F(ScreensTest, TheSplashFadesTheLogoInAndOutThenOpensALoadingScene) {

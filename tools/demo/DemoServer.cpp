@@ -4,9 +4,10 @@
 //   cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]
 //
 // Starts the API server (with pictures), the hall broadcast and lottery frame
-// servers and a silent table server on ephemeral ports, writes a copy of the
-// settings file (the build's, or --settings) with the six hosts and the
-// test-pay host pointing at itself to SETTINGS_OUT, and prints one line:
+// servers and a table server accepting the table login on ephemeral ports,
+// writes a copy of the settings file (the build's, or --settings) with the
+// six hosts and the test-pay host pointing at itself to SETTINGS_OUT, and
+// prints one line:
 // "demo server ready: settings at SETTINGS_OUT". It runs until its standard
 // input ends or SIGINT/SIGTERM arrives, so it never outlives whoever started
 // it. What the account answers is in account.json beside this file.
@@ -333,7 +334,9 @@ int main(int argc, char** argv) {
     ApiServer api(static_cast<unsigned char>(key), signKey);
     FrameServer hall(static_cast<unsigned char>(key));
     FrameServer lottery(static_cast<unsigned char>(key));
-    FrameServer tables(static_cast<unsigned char>(key));  // accepts, answers nothing yet
+    // Both tables' server: it accepts the table login; the hands come later.
+    FrameServer tables(static_cast<unsigned char>(key));
+    tables.answer(1001, {R"({"cmd":4000})"});
     if (!api.start() || !hall.start() || !lottery.start() || !tables.start()) {
         std::cerr << "cardhall-demo-server: cannot listen on 127.0.0.1\n";
         return 1;

@@ -58,3 +58,7 @@ void RoomMillionModel::recordChatMillion(MsgData& line) {
         chatHistory.pop_front();
     }
 }
+
+void RoomMillionModel::setTVState(int state) {
+    tvState_ = state;
+}

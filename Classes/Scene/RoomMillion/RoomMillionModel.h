@@ -31,6 +31,11 @@ public:
     void reset();
     // Appends a copy of the line; past 30 lines the oldest goes.
     void recordChatMillion(MsgData& line);
+    // 1: the player has left the table and the model listens for the results
+    // of his audience bets from outside; 0: the table itself takes the
+    // messages. For now the mode is only kept.
+    void setTVState(int state);
+    int tvState() const { return tvState_; }
 
     std::map<int, PlayerModel> players;  // by server seat id 0..6
     int mySeatId = 0;                    // -1 while the player is audience
@@ -61,4 +66,5 @@ public:
 
 private:
     RoomMillionModel() = default;
+    int tvState_ = 0;
 };

@@ -66,6 +66,8 @@ bool RoomMillionScene::init() {
 }
 
 void RoomMillionScene::onExit() {
+    // The connection stays: the results of audience bets still arrive.
+    RoomMillionModel::getInstance()->setTVState(1);
     setKeypadEnabled(false);
     eng::Layer::onExit();
 }
