@@ -1,13 +1,25 @@
 #include "Scene/Room/Room.h"
 
+#include <cmath>
+#include <memory>
+
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Room/RoomCard.h"
 #include "Scene/Room/RoomMessages.h"
+#include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
+#include "jni/MiscHelper.h"
 #include "model/KazModel.h"
 #include "net/JPacket.h"
+#include "net/TcpClient.h"
+#include "net/TcpResponse.h"
+#include "utils/JsonRead.h"
+#include "utils/TextFormat.h"
+#include "widgets/AlertDialog.h"
 
 eng::Scene* Room::scene() {
     eng::Scene* scene = eng::Scene::create();
@@ -25,6 +37,7 @@ bool Room::init() {
     model->inTable = 1;
     model->backFromBackground = 0;
     resyncMode = false;
+    backgroundFrames = 0;
     setKeypadEnabled(true);
     model->reset();
 
@@ -39,6 +52,9 @@ bool Room::init() {
     if (cards_) {
         seats->addChild(cards_, -1, kCardsTag);
     }
+    leaving = false;
+    busy = false;
+    schedule(&Room::updateGame);
     return true;
 }
 
@@ -55,6 +71,143 @@ void Room::keyBackClicked() {
 void Room::backHall() {
     KazModel::getInstance()->inTable = 0;
     eng::Director::getInstance()->replaceScene(GameHall::scene());
+}
+
+void Room::updateGame(float) {
+    KazModel* model = KazModel::getInstance();
+    TcpClient* client = TcpClient::getInstance();
+    if (model->backFromBackground != 0) {
+        if (++backgroundFrames < kBackgroundFrames) {
+            return;
+        }
+        backgroundFrames = 0;
+        model->backFromBackground = 0;
+        const int now = static_cast<int>(std::floor(eng::Clock::now()));
+        if (now - model->backgroundTime > kResyncSeconds) {
+            // Whatever happened meanwhile is stale: the table starts over from
+            // the full state the server sends after the login again.
+            resyncMode = true;
+            client->reset_response_queue();
+            RoomMessages::send(RoomMessages::relogin(model->uid, model->skey));
+        }
+        return;
+    }
+    if (busy) {
+        return;
+    }
+    std::unique_ptr<TcpResponse> event(client->get());
+    if (!event) {
+        return;
+    }
+    switch (event->type) {
+        case TcpResponse::kConnected:
+            loginGame();
+            break;
+        case TcpResponse::kData: {
+            model->tableReconnects = 0;
+            JPacket packet;
+            std::string body = event->data;
+            if (packet.parse(body) == 0) {
+                handler_cmd(packet);
+            }
+            break;
+        }
+        case TcpResponse::kDisconnected:
+            if (leaving) {
+                break;
+            }
+            if (++model->tableReconnects > kReconnectAlertAfter) {
+                model->tableReconnects = 0;
+                if (AlertDialog* dialog = AlertDialog::startAlertDialog(50, 0, 2)) {
+                    dialog->setSelector(this, eng::selector(&Room::netError));
+                    dialog->setString(KazModel::getStr("room_net_error"));
+                }
+                break;
+            }
+            netError(1);
+            if (model->tableReconnects > kReconnectToastAfter) {
+                showToast(KazModel::getStr("room_reconnet"), 1);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Room::loginGame() {
+    KazModel* model = KazModel::getInstance();
+    RoomMessages::send(RoomMessages::login(model->uid, model->skey, false));
+}
+
+void Room::netError(int answer) {
+    KazModel* model = KazModel::getInstance();
+    if (answer != 1) {
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+        backHall();
+        return;
+    }
+    const auto room = model->rooms.find(model->roomId);
+    if (room == model->rooms.end()) {
+        return;
+    }
+    TcpClient* client = TcpClient::getInstance();
+    client->set_host_port(room->second.ip, room->second.port);
+    client->connect();
+}
+
+// Seat mapping.
+
+int Room::getPosBySeatid(int seatid) const {
+    const int d = seatid - KazModel::getInstance()->seatid;
+    return d < 0 ? d + kTableSeats : d;
+}
+
+int Room::getSeatidByPos(int position) const {
+    const int s = position + KazModel::getInstance()->seatid;
+    return s >= kTableSeats ? s - kTableSeats : s;
+}
+
+eng::Point Room::getPlayerPos(int position) {
+    switch (position) {
+        case 0:
+            return {125, 54};
+        case 1:
+            return {734, 215};
+        case 2:
+            return {734, 352};
+        case 3:
+            return {75, 352};
+        case 4:
+            return {75, 215};
+        default:
+            return {900, 280};
+    }
+}
+
+bool Room::isMyPlayer(int seatid) const {
+    return seatid == KazModel::getInstance()->seatid;
+}
+
+int Room::getSeatidByUid(int uid) const {
+    const auto& players = KazModel::getInstance()->players;
+    for (int seat = 0; seat < kTableSeats; ++seat) {
+        const auto found = players.find(seat);
+        if (found != players.end() && found->second.uid == uid) {
+            return seat;
+        }
+    }
+    return -1;
+}
+
+int Room::getSexBySeatid(int seatid) const {
+    const auto& players = KazModel::getInstance()->players;
+    const auto found = players.find(seatid);
+    return found == players.end() ? 0 : found->second.sex;
+}
+
+bool Room::isState(int state) const {
+    return KazModel::getInstance()->state == state;
 }
 
 int Room::handler_cmd(JPacket& packet) {
@@ -95,7 +248,19 @@ void Room::handler_server_login_succ_bc(JPacket& packet) {
 }
 
 void Room::handler_server_login_err_uc(JPacket& packet) {
-    (void)packet;
+    // Only a login taken over elsewhere is acted on.
+    if (JsonRead::intOf(packet.tojson(), "code") != 505) {
+        return;
+    }
+    KazModel* model = KazModel::getInstance();
+    model->stopHeartbeat();
+    unschedule(eng::selector(&Room::updateGame));
+    RoomMessages::send(RoomMessages::leave());
+    if (AlertDialog* dialog = AlertDialog::startAlertDialog(50, 0, 2)) {
+        dialog->setSelector(model, eng::selector(&KazModel::quitCallback));
+        dialog->setTitle(KazModel::getStr("room_saft_title"));
+        dialog->setString(TextFormat::format(KazModel::getStr("room_saft_content"), {model->tel}));
+    }
 }
 
 void Room::handler_server_rebind_uc(JPacket& packet) {

@@ -48,15 +48,27 @@ class Scene;
     X(4085, handler_server_change_banker_bc)
 
 // The classic table: its layers and the controller of everything on them.
-// The server's messages arrive in handler_cmd, one handler each.
+// It polls the table client once a frame, hands each message to its handler
+// in handler_cmd, reconnects at once on every drop, resynchronises after a
+// long stay in the background, and maps seat ids to screen positions around
+// the own seat.
 //
 // For now the table shows its picture and the cards layer, and the back key
-// leaves for the hall; the handlers do nothing yet except that the table
-// state (4006) ends resync mode.
+// leaves for the hall; of the handlers, the table state (4006) ends resync
+// mode and a refused login (4002) is answered.
 class Room : public eng::Layer {
 public:
     static constexpr int kTag = 100000;
     static constexpr int kTableInfoCmd = 4006;
+    static constexpr int kSeats = 7;
+    static constexpr int kTableSeats = 5;
+    // Frames without polling after coming back from the background.
+    static constexpr int kBackgroundFrames = 60;
+    // A stay in the background longer than this needs the whole table again.
+    static constexpr int kResyncSeconds = 15;
+    // Drops in a row: from the first the toast, beyond the second the alert.
+    static constexpr int kReconnectToastAfter = 59;
+    static constexpr int kReconnectAlertAfter = 300;
     // The seats layer, and the cards layer inside it.
     static constexpr int kSeatsLayerTag = 11;
     static constexpr int kCardsTag = 15;
@@ -77,11 +89,34 @@ public:
     int handler_cmd(JPacket& packet);
     // Replaces the running scene by the hall, without transition.
     void backHall();
+    // The per-frame poll of the table client.
+    void updateGame(float dt);
+    // 1001 with "uid", "vid" 101 and "skey".
+    void loginGame();
+    // 1 reconnects to the room; anything else leaves for the hall.
+    void netError(int answer);
+
+    // The screen position (0: the player, bottom left) of a server seat id,
+    // and back, around the own seat id.
+    int getPosBySeatid(int seatid) const;
+    int getSeatidByPos(int position) const;
+    // The design point of a position; any other position stands off screen.
+    static eng::Point getPlayerPos(int position);
+    bool isMyPlayer(int seatid) const;
+    // The first seat 0..4 of this user, else -1.
+    int getSeatidByUid(int uid) const;
+    int getSexBySeatid(int seatid) const;
+    bool isState(int state) const;
 
     RoomCard* cards() const { return cards_; }
 
     // The table waits for its full state; everything else is dropped.
     bool resyncMode = false;
+    // The player is leaving or was removed: drops are no longer answered.
+    bool leaving = false;
+    // A deal or an end-of-hand show runs: no event is taken meanwhile.
+    bool busy = false;
+    int backgroundFrames = 0;
 
 #define ROOM_DECLARE_HANDLER(cmd, name) virtual void name(JPacket& packet);
     ROOM_SERVER_HANDLERS(ROOM_DECLARE_HANDLER)
