@@ -404,6 +404,10 @@ TEST_F(RoomChatTest, ThePopUpTakesEveryTouchAndSharesItsTag) {
     scene_->addChild(behind, -1);
     RoomChat* shown = open();
     ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->numberOfRunningActions(), 0u) << "shown at once, without a slide";
+    eng::Node* panel = shown->getChildByTag(RoomChat::kPanelTag);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(shown->convertToWorldSpace(panel->boundingBox().origin), eng::Point(0, 0));
     EXPECT_EQ(RoomChat::startRoomChat(50, 0), shown) << "a second start finds the first";
     tap(eng::Point(400, 400));  // above the panel
     EXPECT_EQ(chat(), shown) << "a touch outside the panel does not close it";
