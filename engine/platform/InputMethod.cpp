@@ -97,14 +97,16 @@ SoftKeyboard& SoftKeyboard::getInstance() {
     return instance;
 }
 
-void SoftKeyboard::show(int keyboardType, const Rect& fieldRect) {
+void SoftKeyboard::show(int keyboardType, const Rect& fieldRect, int returnType) {
     open_ = true;
     type_ = keyboardType;
+    returnType_ = returnType;
     fieldRect_ = fieldRect;
 }
 
 void SoftKeyboard::hide() {
     open_ = false;
+    returnType_ = 0;
     fieldRect_ = Rect();
 }
 

@@ -58,21 +58,25 @@ private:
 };
 
 // The phone's soft keyboard as the engine's view shows it: open or closed, of
-// a type, for the field whose box it carries (design points, world space).
+// a type, with a label on its return key, for the field whose box it carries
+// (design points, world space).
 // Each frame the director tells the backend whether typed text is wanted and
 // where the field is, so a desktop input method opens its candidates there.
 class SoftKeyboard {
 public:
     static SoftKeyboard& getInstance();
-    void show(int keyboardType, const Rect& fieldRect = Rect());
+    void show(int keyboardType, const Rect& fieldRect = Rect(), int returnType = 0);
     void hide();
     bool isOpen() const { return open_; }
     int keyboardType() const { return type_; }
+    // What the return key says (an edit box's return type; 0 the default).
+    int returnType() const { return returnType_; }
     const Rect& fieldRect() const { return fieldRect_; }
 
 private:
     bool open_ = false;
     int type_ = 0;
+    int returnType_ = 0;
     Rect fieldRect_;
 };
 
