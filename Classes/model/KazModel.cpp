@@ -125,6 +125,7 @@ int KazModel::init() {
     quiet = vibrate = soundon = musicon = 0;
 
     seatid = state = cur_round = cur_seat = cur_bet = betTimes = betting_time = 0;
+    max_round = 20;
     tableVal10 = total_bet = tableVal3b = tableVal20 = bet_ratio = 0;
     for (int& chip : raiseChips) {
         chip = 0;

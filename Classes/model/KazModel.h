@@ -301,6 +301,8 @@ public:
     int seatid = 0;
     int state = 0;
     int cur_round = 0;
+    // The last betting round; the info strip shows round/limit.
+    int max_round = 20;
     int cur_seat = 0;
     int cur_bet = 0;
     int betTimes = 0;
