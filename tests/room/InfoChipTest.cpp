@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Scene/Room/RoomChip.h"
 #include "Scene/Room/RoomInfo.h"
+#include "engine/base/Clock.h"
 #include "engine/platform/Plist.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
@@ -125,6 +129,35 @@ TEST_F(TableLayersTest, TheFiguresAreWrittenButStayHidden) {
     EXPECT_FALSE(info_->isWeedOut());
     EXPECT_GT(info_->getChildByTag(RoomInfo::kClockTag)->getPositionY(), 480)
         << "the clock lies outside the screen";
+}
+
+TEST_F(TableLayersTest, TheClockShowsTheLocalTimeAndIsRewrittenEveryHalfMinute) {
+    std::optional<std::string> savedZone;
+    if (const char* zone = std::getenv("TZ")) {
+        savedZone = zone;
+    }
+    setenv("TZ", "CST-8", 1);  // eight hours east of UTC all year round
+    tzset();
+    double now = 1700000000;  // 22:13:20 UTC
+    eng::Clock::setSource([&now] { return now; });
+
+    RoomInfo* info = RoomInfo::create();
+    table_->addChild(info);
+    auto clock = [info] { return info->getChildByTag(RoomInfo::kClockTag)->describe(); };
+    EXPECT_EQ(clock(), "06:13");
+    now += 50;
+    driver_->advance(RoomInfo::kClockInterval - 1);
+    EXPECT_EQ(clock(), "06:13") << "not before the half minute";
+    driver_->advance(1 + kFrame);
+    EXPECT_EQ(clock(), "06:14");
+
+    eng::Clock::setSource(nullptr);
+    if (savedZone) {
+        setenv("TZ", savedZone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(TableLayersTest, TenWonChipsLeaveATwentiethOfASecondApartAndAreAllGoneAfterOneSecond) {

@@ -326,5 +326,83 @@ TEST_F(SeatTest, APictureArrivingAfterThePlayerLeftIsNotShown) {
     EXPECT_EQ(seat->getChildByTag(RoomPlayer::kAvatarTag), nullptr) << engine().dump(seat);
 }
 
+TEST_F(SeatTest, TheBankerRollAlternatesNeighboursAndTheWinFlashEnds) {
+    RoomPlayer* right = addSeat(1);
+    RoomPlayer* upper = addSeat(2);
+    auto shows = [](RoomPlayer* seat, int tag, const char* frame) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(seat->getChildByTag(tag));
+        return sprite && sprite->isVisible() &&
+               sprite->isFrameDisplayed(
+                   eng::SpriteFrameCache::getInstance().spriteFrameByName(frame));
+    };
+    right->bankerShow(1);
+    upper->bankerShow(2);
+    engine().frames(1);
+    EXPECT_TRUE(shows(right, RoomPlayer::kBankerTag, "player2.png"));
+    EXPECT_TRUE(shows(upper, RoomPlayer::kBankerTag, "player1.png"));
+    engine().advance(0.2);
+    EXPECT_TRUE(shows(right, RoomPlayer::kBankerTag, "player1.png"));
+    EXPECT_TRUE(shows(upper, RoomPlayer::kBankerTag, "player2.png"));
+    right->bankerStop();
+    EXPECT_FALSE(right->getChildByTag(RoomPlayer::kBankerTag)->isVisible());
+    EXPECT_EQ(right->getChildByTag(RoomPlayer::kBankerTag)->numberOfRunningActions(), 0u);
+
+    right->showWinEffect();
+    eng::Node* flash = right->getChildByTag(RoomPlayer::kWinFlashTag);
+    // Frames of 1/30 s: 0.1 s a picture, 1.5 s in all.
+    engine().frames(1);
+    EXPECT_TRUE(flash->isVisible());
+    EXPECT_EQ(flash->describe(), "game_win01.png");
+    engine().frames(3);
+    EXPECT_EQ(flash->describe(), "game_win02.png");
+    engine().frames(40);
+    EXPECT_TRUE(flash->isVisible()) << "shows for 1.5 s";
+    engine().frames(2);
+    EXPECT_FALSE(flash->isVisible());
+}
+
+TEST_F(SeatTest, APaidHintRaisesADiamondWhileTheLineShowsTheBlueOne) {
+    RoomPlayer* own = addSeat(0);
+    own->setRmb(12);
+    eng::Node* line = own->getChildByTag(RoomPlayer::kDiamondBackTag);
+    ASSERT_NE(line, nullptr);
+    eng::Node* icon = line->getChildByTag(RoomPlayer::kDiamondIconTag);
+    eng::Node* blue = line->getChildByTag(RoomPlayer::kBlueDiamondTag);
+    EXPECT_EQ(own->getChildByTag(RoomPlayer::kDiamondLabelTag)->describe(), "12");
+
+    own->tipAnimation();
+    eng::Node* diamond = own->getChildByTag(RoomPlayer::kTipDiamondTag);
+    ASSERT_NE(diamond, nullptr);
+    EXPECT_EQ(diamond->getPosition(), eng::Point(178, 10));
+    EXPECT_TRUE(blue->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+    engine().advance(0.3 + kFrame / 2);
+    EXPECT_NEAR(diamond->getPositionY(), 30, 0.01);
+    engine().advance(1.5);
+    EXPECT_EQ(diamond->getOpacity(), 0);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(blue->isVisible());
+}
+
+TEST_F(SeatTest, AWeededOutPlayerIsGreyAndAVipLevelOfZeroKeepsTheBadge) {
+    RoomPlayer* seat = addSeat(4);
+    occupy(seat, 9, 0, "mm.png", 0);
+    seat->setVipLevel(3);
+    seat->setVipLevel(0);
+    eng::Node* badge = seat->getChildByTag(RoomPlayer::kVipTag);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->describe(), "vip3.png");
+    EXPECT_TRUE(badge->isVisible());
+    seat->hideVipLevel();
+    EXPECT_FALSE(seat->getChildByTag(RoomPlayer::kVipTag)->isVisible());
+
+    seat->weedOut(1);
+    EXPECT_TRUE(seat->getChildByTag(RoomPlayer::kWeedOutTag)->isVisible());
+    EXPECT_EQ(seat->getChildByTag(RoomPlayer::kAvatarTag)->getColor(), eng::Color3B(50, 50, 50));
+    seat->weedOut(0);
+    EXPECT_FALSE(seat->getChildByTag(RoomPlayer::kWeedOutTag)->isVisible());
+    EXPECT_EQ(seat->getChildByTag(RoomPlayer::kAvatarTag)->getColor(), eng::Color3B::white());
+}
+
 }  // namespace
 }  // namespace roomtest
