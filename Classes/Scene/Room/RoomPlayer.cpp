@@ -39,7 +39,6 @@ constexpr float kResultRiseBy = 35;
 constexpr float kTipRiseBy = 20;
 const eng::Point kTipDiamondAt(178, 10);
 const eng::Color3B kWeedOutTint(50, 50, 50);
-constexpr int kFirstRankedTag = RoomPlayer::kBadgeTag;
 
 // The own seat and the others.
 const eng::Size kOwnSize(184, 84);
@@ -163,8 +162,8 @@ void RoomPlayer::setId(int position) {
     }
 
     for (int list = 0; list < kBadgeLists; ++list) {
-        addHidden(frameOrEmpty(TextFormat::format(kBadgeFrames[list], {1})), 100,
-                  kFirstRankedTag + list, eng::Point(0, kBadgeTopY));
+        addHidden(frameOrEmpty(TextFormat::format(kBadgeFrames[list], {1})), 100, kBadgeTag + list,
+                  eng::Point(0, kBadgeTopY));
     }
 }
 
@@ -191,7 +190,10 @@ void RoomPlayer::setUid(int uid) {
             if (JsonRead::looseInt(JsonRead::element(ids, i)) != uid) {
                 continue;
             }
-            auto* badge = static_cast<eng::Sprite*>(getChildByTag(kFirstRankedTag + list));
+            auto* badge = static_cast<eng::Sprite*>(getChildByTag(kBadgeTag + list));
+            if (!badge) {
+                break;
+            }
             if (eng::SpriteFrame* frame =
                     frameNamed(TextFormat::format(kBadgeFrames[list], {i + 1}))) {
                 badge->setDisplayFrame(frame);
@@ -206,7 +208,7 @@ void RoomPlayer::setUid(int uid) {
 
 void RoomPlayer::hideRankBadges() {
     for (int list = 0; list < kBadgeLists; ++list) {
-        if (eng::Node* badge = getChildByTag(kFirstRankedTag + list)) {
+        if (eng::Node* badge = getChildByTag(kBadgeTag + list)) {
             badge->setVisible(false);
         }
     }
