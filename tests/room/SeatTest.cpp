@@ -314,6 +314,27 @@ TEST_F(SeatTest, AFailedDownloadKeepsTheDefaultAndStopsWatchingTheSlot) {
     EXPECT_TRUE(testsupport::endsWith(avatarFile(seat), "Common/mm.png")) << avatarFile(seat);
 }
 
+TEST_F(SeatTest, ADownloadedPictureReplacesTheOneShownBeforeUnderItsName) {
+    wifi(false);
+    const std::string path = cache(51);  // 20 x 20
+    RoomPlayer* seat = addSeat(1);
+    occupy(seat, 51, 1, "51.png", 1);
+    ASSERT_EQ(avatarFile(seat), path);
+    ASSERT_EQ(seat->getChildByTag(RoomPlayer::kAvatarTag)->getContentSize(), eng::Size(20, 20));
+
+    // The file is gone and comes back, larger, from the picture host.
+    fs::remove(path);
+    const std::string larger =
+        fileBytes(fs::path(testsupport::HeadlessDriver::assetDir()) / "Common/system.png");
+    server.picture("avatar/51.png", Reply::bytes(larger));
+    occupy(seat, 51, 1, "51.png", 1);
+    ASSERT_TRUE(downloaded(1));
+    engine().frames(2);
+    EXPECT_EQ(avatarFile(seat), path);
+    EXPECT_EQ(seat->getChildByTag(RoomPlayer::kAvatarTag)->getContentSize(), eng::Size(90, 90))
+        << "not the picture cached before";
+}
+
 TEST_F(SeatTest, APictureArrivingAfterThePlayerLeftIsNotShown) {
     wifi(true);
     server.picture("avatar/41.png", Reply::bytes(picture_).heldBack());
