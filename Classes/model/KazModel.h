@@ -308,7 +308,7 @@ public:
     int tableVal10 = 0;
     int total_bet = 0;
     int tableVal3b = 0;
-    int tableVal20 = 0;
+    int tableVal20 = 0;  // the round limit; the info strip shows round/limit
     int bet_ratio = 0;
     int raiseChips[5] = {0, 0, 0, 0, 0};
 
