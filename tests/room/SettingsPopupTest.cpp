@@ -3,11 +3,13 @@
 // and the Java part; how it closes; its tag shared with the help.
 
 #include <string>
+#include <vector>
 
 #include "Scene/Room/GameHelp.h"
 #include "Scene/Room/RoomSetting.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Slider.h"
 #include "tests/room/PopupFixture.h"
 #include "widgets/MySwitch.h"
 
@@ -88,6 +90,44 @@ TEST_F(SettingsPopupTest, ASliderStoresItsValueAndGivesTheEngineSixHundredthsLes
             << "the other volume moved";
         ASSERT_NE(shown(), nullptr) << "the drag past the box closed the pop-up";
         closeNow();
+    }
+}
+
+TEST_F(SettingsPopupTest, TheSlidersAndSwitchesStartFromTheModel) {
+    model_->bgMusic = 0.3;
+    model_->sound = 0.8;
+    model_->soundon = 1;
+    model_->musicon = 0;
+    model_->vibrate = 1;
+    openShown();
+    const struct {
+        int tag;
+        float value;
+    } sliders[] = {{RoomSetting::kMusicSliderTag, 0.3f}, {RoomSetting::kSoundSliderTag, 0.8f}};
+    for (const auto& c : sliders) {
+        SCOPED_TRACE(c.tag);
+        auto* slider = dynamic_cast<eng::Slider*>(box()->getChildByTag(c.tag));
+        ASSERT_NE(slider, nullptr) << driver().dump(box());
+        EXPECT_FLOAT_EQ(slider->getValue(), c.value);
+        EXPECT_FLOAT_EQ(slider->getMinimumAllowedValue(), 0.01f);
+        EXPECT_FLOAT_EQ(slider->getMaximumAllowedValue(), 0.99f);
+    }
+    const std::vector<eng::Node*> switches = driver().findAllByType("MySwitch", box());
+    ASSERT_EQ(switches.size(), 3u);
+    const struct {
+        float row;
+        bool on;
+    } rows[] = {{kSoundRow, true}, {kMusicRow, false}, {kVibrateRow, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        MySwitch* found = nullptr;
+        for (eng::Node* node : switches) {
+            if (node->getPosition() == eng::Point(kSwitchX, r.row)) {
+                found = dynamic_cast<MySwitch*>(node);
+            }
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->isOn(), r.on);
     }
 }
 
