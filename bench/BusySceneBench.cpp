@@ -1,8 +1,9 @@
 // One frame of a busy scene: 300 sprites (pictures and sheet frames) and 60
 // TTF labels, each with 5 running actions, a sixth of them inside a clipping
 // layer, and a 30-row list view. Stepped on the null backend and drawn
-// through the SDL backend's off-screen software renderer, each printed as a
-// share of the 33.3 ms frame.
+// through the SDL backend's off-screen software renderer, with every node
+// turning and with every node upright (as nearly all are in the game), each
+// printed as a share of the 33.3 ms frame.
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +35,19 @@ constexpr int kLabels = 60;
 constexpr int kRows = 30;
 constexpr double kFrameBudgetNs = 1e9 / 30;
 
-// Five actions that run for as long as the scene does.
-void runFiveActions(eng::Node* node, int i) {
+// Five actions that run for as long as the scene does: a move, a turn (or,
+// for a scene whose nodes stay upright, a second move), a scale, a fade and
+// a tint.
+void runFiveActions(eng::Node* node, int i, bool turning) {
     const float period = 1.0f + static_cast<float>(i % 7) * 0.1f;
     node->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::MoveBy::create(period, Point(12, 0)), eng::MoveBy::create(period, Point(-12, 0)))));
-    node->runAction(eng::RepeatForever::create(eng::RotateBy::create(period * 2, 360)));
+    if (turning) {
+        node->runAction(eng::RepeatForever::create(eng::RotateBy::create(period * 2, 360)));
+    } else {
+        node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveBy::create(period, Point(0, 8)), eng::MoveBy::create(period, Point(0, -8)))));
+    }
     node->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::ScaleTo::create(period, 1.2f), eng::ScaleTo::create(period, 1.0f))));
     node->runAction(eng::RepeatForever::create(
@@ -84,7 +92,7 @@ public:
 };
 
 // Builds the scene on the installed backend and shows it.
-void buildScene(testsupport::HeadlessDriver& driver, Rows& rows) {
+void buildScene(testsupport::HeadlessDriver& driver, Rows& rows, bool turning) {
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Test/test_sheet.plist");
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* layer = eng::Layer::create();
@@ -98,7 +106,7 @@ void buildScene(testsupport::HeadlessDriver& driver, Rows& rows) {
                                   static_cast<float>((i * 53) % 440 + 20)));
         sprite->setScale(0.5f);
         (i % 6 == 0 ? static_cast<eng::Node*>(clip) : layer)->addChild(sprite);
-        runFiveActions(sprite, i);
+        runFiveActions(sprite, i, turning);
     }
     for (int i = 0; i < kLabels; ++i) {
         eng::LabelTTF* label = eng::LabelTTF::create(
@@ -106,7 +114,7 @@ void buildScene(testsupport::HeadlessDriver& driver, Rows& rows) {
         label->setPosition(Point(static_cast<float>((i * 71) % 700 + 50),
                                  static_cast<float>((i * 29) % 420 + 30)));
         (i % 6 == 0 ? static_cast<eng::Node*>(clip) : layer)->addChild(label);
-        runFiveActions(label, i);
+        runFiveActions(label, i, turning);
     }
     eng::TableView* list = eng::TableView::create(&rows, Size(260, 300));
     list->setPosition(Point(520, 90));
@@ -118,12 +126,13 @@ void buildScene(testsupport::HeadlessDriver& driver, Rows& rows) {
 void BM_BusySceneFrameNull(benchmark::State& state) {
     testsupport::HeadlessDriver driver;
     Rows rows;
-    buildScene(driver, rows);
+    buildScene(driver, rows, true);
     for (auto _ : state) {
         driver.frames(1);
     }
 }
 
+// state.range(0): whether the nodes turn.
 void BM_BusySceneFrameSdlSoftware(benchmark::State& state) {
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::createOffscreen(800, 480);
     if (!backend) {
@@ -134,7 +143,7 @@ void BM_BusySceneFrameSdlSoftware(benchmark::State& state) {
     {
         testsupport::HeadlessDriver driver;  // reset before the backend goes
         eng::Director::getInstance()->setBackend(backend.get());
-        buildScene(driver, rows);
+        buildScene(driver, rows, state.range(0) != 0);
         for (auto _ : state) {
             driver.frames(1);
         }
@@ -142,16 +151,19 @@ void BM_BusySceneFrameSdlSoftware(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BusySceneFrameNull)->MinTime(0.5);
-BENCHMARK(BM_BusySceneFrameSdlSoftware)->MinTime(1.0);
+BENCHMARK(BM_BusySceneFrameSdlSoftware)->ArgName("turning")->Arg(1)->Arg(0)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return benchratio::run(argc, argv, std::cout, {},
-                           {{"Busy scene frame, null backend / 33.3 ms frame",
-                             "BM_BusySceneFrameNull/min_time:0.500", kFrameBudgetNs},
-                            {"Busy scene frame, SDL software renderer / 33.3 ms frame",
-                             "BM_BusySceneFrameSdlSoftware/min_time:1.000", kFrameBudgetNs}});
+    return benchratio::run(
+        argc, argv, std::cout, {},
+        {{"Busy scene frame, null backend / 33.3 ms frame", "BM_BusySceneFrameNull/min_time:0.500",
+          kFrameBudgetNs},
+         {"Busy scene frame, SDL software renderer, nodes turning / 33.3 ms frame",
+          "BM_BusySceneFrameSdlSoftware/turning:1/min_time:1.000", kFrameBudgetNs},
+         {"Busy scene frame, SDL software renderer, nodes upright / 33.3 ms frame",
+          "BM_BusySceneFrameSdlSoftware/turning:0/min_time:1.000", kFrameBudgetNs}});
 }
