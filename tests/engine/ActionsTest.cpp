@@ -979,7 +979,6 @@ TEST_F(ActionsTest, ChangesMadeDuringAStepTakeEffectSafelyAndInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->removeAllChildren();
         World w;
         w.a = TrackedNode::make(&w.aFreed);
         w.b = TrackedNode::make(&w.bFreed);
@@ -1006,6 +1005,7 @@ TEST_F(ActionsTest, ChangesMadeDuringAStepTakeEffectSafelyAndInOrder) {
         if (!w.bFreed) {
             w.b->stopAllActions();
         }
+        scene->removeAllChildren();  // while the flags they report to live
     }
 }
 
