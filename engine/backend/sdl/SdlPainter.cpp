@@ -62,11 +62,10 @@ void drawQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineT
 
 // Draws `texture`'s `source` part (whole when null) on the local rectangle as
 // one copy, rotated and flipped, when the transform is a rotation, scale,
-// flip and translation; false, drawing nothing, when it skews. The copy is
-// far cheaper than geometry, above all in the software renderer.
-// A software renderer turns a copy through a new surface each time, which
-// costs more than the triangles; `quarterTurnsOnly` then keeps other angles
-// on geometry.
+// flip and translation; false, drawing nothing, when it skews. An upright
+// copy costs far less than two triangles, above all in software. A software
+// renderer turns a copy through new surfaces each time, which costs more than
+// the triangles: `quarterTurnsOnly` then leaves other angles to geometry.
 bool copyQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineTransform& transform,
               const Rect& local, SDL_Texture* texture, const SDL_Rect* source, bool flipX,
               bool flipY, SDL_Color color, bool quarterTurnsOnly) {
