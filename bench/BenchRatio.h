@@ -49,10 +49,19 @@ struct Ratio {
     std::string against;
 };
 
+// A share to print: its text, the benchmark name, and the time (in the
+// benchmark's unit, nanoseconds unless it sets another) it is a share of.
+struct Share {
+    std::string text;
+    std::string measured;
+    double of;
+};
+
 // Runs the benchmarks the command line selects (five interleaved repetitions
 // when it selects nothing) with the report on `out`, then prints each ratio
-// whose sides both ran.
-inline int run(int argc, char** argv, std::ostream& out, const std::vector<Ratio>& ratios) {
+// whose sides both ran, and each share whose benchmark ran.
+inline int run(int argc, char** argv, std::ostream& out, const std::vector<Ratio>& ratios,
+               const std::vector<Share>& shares = {}) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -72,6 +81,12 @@ inline int run(int argc, char** argv, std::ostream& out, const std::vector<Ratio
         const double against = reporter.timeOf(ratio.against);
         if (measured > 0 && against > 0) {
             out << ratio.text << ": " << measured / against << "x\n";
+        }
+    }
+    for (const Share& share : shares) {
+        const double measured = reporter.timeOf(share.measured);
+        if (measured > 0 && share.of > 0) {
+            out << share.text << ": " << 100.0 * measured / share.of << "%\n";
         }
     }
     out.flush();

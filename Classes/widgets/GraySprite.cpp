@@ -62,7 +62,7 @@ void GraySprite::draw(eng::Renderer& renderer, const eng::AffineTransform& toWor
     cmd.size = contentSize_;
     cmd.color = eng::Color3B::white();
     cmd.opacity = 255;
-    cmd.picture = texture_->getPath();
+    cmd.picturePath = texture_->getSharedPath();
     cmd.sourceRect = rect_;
     cmd.flipX = flipX_;
     cmd.flipY = flipY_;

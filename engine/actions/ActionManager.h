@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -11,10 +9,16 @@ namespace eng {
 
 class Action;
 class Node;
+struct ActionList;
 
-// Runs the actions of every node. Targets and actions are retained while an
-// action runs; actions may add or remove actions during a step. A removed
-// action is stopped, so composites end their running children.
+// Runs the actions of every node. Each node with actions reaches its list
+// directly (Node::actionList_), so a step looks nothing up. Targets and
+// actions are retained while they run; actions may add or remove actions,
+// their own included, and remove their node during a step. A removed action
+// is stopped at once, so composites end their running children; while a frame
+// is under way its slot is only emptied and its release waits for the frame's
+// end, which keeps whatever a step still uses alive without retaining every
+// action each frame.
 class ActionManager {
 public:
     ActionManager();
@@ -31,22 +35,25 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-    // Takes the snapshot of the actions that step this frame. The director
-    // calls it before the timers run, so an action a timer starts begins on the
-    // next frame, like one started by an action.
+    // Marks the actions that step this frame. The director calls it before the
+    // timers run, so an action a timer starts begins on the next frame, like
+    // one started by an action.
     void beginFrame();
-    // Steps the snapshot (taken now if beginFrame() was not called).
+    // Steps what beginFrame() marked (marked now if it was not called).
     void update(float dt);
 
 private:
-    struct Entry;
-    void removeAt(Node* target, Action* action);
-    void releaseFrameWork();
+    void removeAt(ActionList* list, size_t index);
+    void dropList(ActionList* list);
+    // Releases what was removed and closes the gaps, unless a frame is under way.
+    void tidy();
 
-    std::map<Node*, std::unique_ptr<Entry>> targets_;
-    std::vector<Node*> order_;  // targets in the order they got their first action
-    std::vector<std::pair<Node*, Action*>> frameWork_;  // retained
+    std::vector<std::unique_ptr<ActionList>> lists_;  // in the order targets got their first action
+    std::vector<Ref*> toRelease_;                     // removed, released by tidy()
+    size_t frameLists_ = 0;                           // lists that step this frame
     bool frameStarted_ = false;
+    bool inFrame_ = false;  // from beginFrame() to the end of update()
+    bool gaps_ = false;
 };
 
 }  // namespace eng

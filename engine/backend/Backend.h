@@ -18,6 +18,13 @@ struct PixelImage {
     std::vector<uint8_t> rgba;
 };
 
+// A label's lines in its font, made when the text or font changes and never
+// changed after.
+struct TextBlock {
+    std::vector<std::string> lines;
+    std::string fontName;
+};
+
 // What the scene graph asks a backend to draw, in painter's order. Coordinates
 // are design points (origin bottom-left, y up); `transform` maps the command's
 // local box (0,0)-(size) to design space.
@@ -30,17 +37,19 @@ struct DrawCommand {
     uint8_t opacity = 255;
 
     // Picture: the file, or the image in memory when `pixels` is set, and the
-    // part of it shown (pixels, origin top-left).
-    std::string picture;
+    // part of it shown (pixels, origin top-left). The path is the texture's
+    // own, shared, so a frame copies no characters.
+    std::shared_ptr<const std::string> picturePath;
     std::shared_ptr<const PixelImage> pixels;
     Rect sourceRect;
     bool flipX = false;
     bool flipY = false;
     bool grey = false;  // drawn through the grey shader
 
-    // Text: lines already wrapped, with the label's font and alignment.
-    std::vector<std::string> lines;
-    std::string fontName;
+    // Text: lines already wrapped (the label's own block, shared, and a new
+    // block whenever its text or font changes, so a backend may key what it
+    // renders of them on the block), with the font size and alignment.
+    std::shared_ptr<const TextBlock> text;
     float fontSize = 0;
     float lineHeight = 0;
     int horizontalAlignment = 0;  // 0 left, 1 centre, 2 right
@@ -49,6 +58,21 @@ struct DrawCommand {
     // the enclosing one. PopClip: the enclosing clip that applies again, if any.
     Rect clip;
     bool clipActive = false;
+
+    // Empty when not set.
+    const std::string& picture() const { return picturePath ? *picturePath : noText(); }
+    const std::vector<std::string>& lines() const { return text ? text->lines : noLines(); }
+    const std::string& fontName() const { return text ? text->fontName : noText(); }
+
+private:
+    static const std::string& noText() {
+        static const std::string empty;
+        return empty;
+    }
+    static const std::vector<std::string>& noLines() {
+        static const std::vector<std::string> empty;
+        return empty;
+    }
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };

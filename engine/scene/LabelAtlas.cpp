@@ -57,7 +57,7 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& toWorld, float 
         cmd.size = Size(w, h);
         cmd.color = color_;
         cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
-        cmd.picture = texture_->getPath();
+        cmd.picturePath = texture_->getSharedPath();
         cmd.sourceRect = Rect(w * static_cast<float>(cell % columns_),
                               h * static_cast<float>(cell / columns_), w, h);
         renderer.add(std::move(cmd));

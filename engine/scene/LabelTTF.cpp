@@ -67,6 +67,11 @@ void LabelTTF::relayout() {
     Backend* backend = Director::getInstance()->getBackend();
     layout_ = backend ? backend->layoutText(text_, fontName_, fontSize_, dimensions_.width)
                       : TextLayout();
+    // Made once here, shared by every frame's draw command.
+    auto block = std::make_shared<TextBlock>();
+    block->lines = std::move(layout_.lines);
+    block->fontName = fontName_;
+    block_ = std::move(block);
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : layout_.size.width,
                         dimensions_.height > 0 ? dimensions_.height : layout_.size.height));
 }
@@ -96,8 +101,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float op
     cmd.size = Size(contentSize_.width, layout_.size.height);
     cmd.color = drawnColor();
     cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
-    cmd.lines = layout_.lines;
-    cmd.fontName = fontName_;
+    cmd.text = block_;
     cmd.fontSize = fontSize_;
     cmd.lineHeight = layout_.lineHeight;
     cmd.horizontalAlignment = static_cast<int>(hAlignment_);

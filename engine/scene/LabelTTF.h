@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/backend/Backend.h"
@@ -59,7 +60,8 @@ private:
     Size dimensions_;
     TextAlignment hAlignment_ = TextAlignment::Left;
     VerticalTextAlignment vAlignment_ = VerticalTextAlignment::Top;
-    TextLayout layout_;
+    TextLayout layout_;  // its lines moved into block_
+    std::shared_ptr<const TextBlock> block_;
 };
 
 }  // namespace eng

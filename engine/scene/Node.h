@@ -12,6 +12,8 @@
 namespace eng {
 
 class Action;
+class ActionManager;
+struct ActionList;
 class Renderer;
 class Touch;
 
@@ -178,6 +180,10 @@ protected:
     uint8_t opacity_ = 255;
     Color3B color_ = Color3B::white();
     bool running_ = false;
+
+private:
+    friend class ActionManager;
+    ActionList* actionList_ = nullptr;  // the manager's, while the node has actions
 };
 
 }  // namespace eng

@@ -98,7 +98,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld, fl
     cmd.size = size;
     cmd.color = color_;
     cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
-    cmd.picture = texture_->getPath();
+    cmd.picturePath = texture_->getSharedPath();
     const Size& pixels = texture_->getContentSize();
     cmd.sourceRect = Rect(0, 0, pixels.width, pixels.height);
     renderer.add(std::move(cmd));

@@ -87,7 +87,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld, flo
     cmd.size = Size(part.size.width * box.width, part.size.height * box.height);
     cmd.color = sprite_->getColor();
     cmd.opacity = static_cast<uint8_t>(opacity * sprite_->getOpacity() + 0.5f);
-    cmd.picture = texture->getPath();
+    cmd.picturePath = texture->getSharedPath();
     // The picture's rows run top-down, the box's bottom-up.
     cmd.sourceRect =
         Rect(source.getMinX() + part.getMinX() * source.size.width,

@@ -142,7 +142,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
     cmd.size = contentSize_;
     cmd.color = color_;
     cmd.opacity = static_cast<uint8_t>(opacity * 255.0f + 0.5f);
-    cmd.picture = texture_->getPath();
+    cmd.picturePath = texture_->getSharedPath();
     cmd.pixels = texture_->getPixels();
     cmd.sourceRect = rect_;
     cmd.flipX = flipX_;

@@ -10,6 +10,11 @@ Texture2D::Texture2D(std::shared_ptr<const PixelImage> pixels)
     : size_(static_cast<float>(pixels->width), static_cast<float>(pixels->height)),
       pixels_(std::move(pixels)) {}
 
+const std::string& Texture2D::getPath() const {
+    static const std::string none;
+    return path_ ? *path_ : none;
+}
+
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {

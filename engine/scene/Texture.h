@@ -17,13 +17,15 @@ namespace eng {
 class Texture2D : public Ref {
 public:
     Texture2D(std::string fullPath, const Size& pixelSize)
-        : path_(std::move(fullPath)), size_(pixelSize) {}
+        : path_(std::make_shared<const std::string>(std::move(fullPath))), size_(pixelSize) {}
     // A texture of `width` x `height` RGBA pixels (PixelImage's layout),
     // autoreleased; null when the size is empty or the bytes do not fill it.
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
 
     // Empty for a texture made in memory.
-    const std::string& getPath() const { return path_; }
+    const std::string& getPath() const;
+    // The same, to hand to draw commands without copying it.
+    const std::shared_ptr<const std::string>& getSharedPath() const { return path_; }
     const Size& getContentSize() const { return size_; }
     // The pixels of a texture made in memory; null for a file.
     const std::shared_ptr<const PixelImage>& getPixels() const { return pixels_; }
@@ -31,7 +33,7 @@ public:
 private:
     explicit Texture2D(std::shared_ptr<const PixelImage> pixels);
 
-    std::string path_;
+    std::shared_ptr<const std::string> path_;
     Size size_;
     std::shared_ptr<const PixelImage> pixels_;
 };

@@ -873,4 +873,140 @@ TEST_F(ActionsTest, CallThatStartsAnotherActionAlongside) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+// --- what a step may change: actions and nodes removed or added mid-frame ---
+
+// Never done; logs its name when it steps and "-name" when it is stopped, and
+// runs its hook on its first step.
+class Probe : public eng::Action {
+public:
+    static Probe* make(const std::string& name, std::vector<std::string>* log,
+                       std::function<void()> hook = nullptr) {
+        auto* probe = eng::createAutoreleased<Probe>();
+        probe->name_ = name;
+        probe->log_ = log;
+        probe->hook_ = std::move(hook);
+        return probe;
+    }
+    bool init() { return true; }
+    void step(float) override {
+        log_->push_back(name_);
+        if (hook_) {
+            auto hook = std::move(hook_);
+            hook_ = nullptr;
+            hook();
+        }
+    }
+    void update(float) override {}
+    bool isDone() const override { return false; }
+    void stop() override {
+        log_->push_back("-" + name_);
+        eng::Action::stop();
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_ = nullptr;
+    std::function<void()> hook_;
+};
+
+std::string joined(const std::vector<std::string>& log) {
+    std::string text;
+    for (const std::string& entry : log) {
+        text += (text.empty() ? "" : " ") + entry;
+    }
+    return text;
+}
+
+// Node a runs a1, a2 and a3, node b runs b1; a2's first step does the case's
+// change. Each frame's log shows who stepped and who was stopped, in order.
+TEST_F(ActionsTest, ChangesMadeDuringAStepTakeEffectSafelyAndInOrder) {
+    struct World {
+        std::vector<std::string> log;
+        eng::Node* a = nullptr;
+        eng::Node* b = nullptr;
+        Probe* self = nullptr;
+        Probe* first = nullptr;
+        Probe* last = nullptr;
+        bool aFreed = false;
+        bool bFreed = false;
+        bool freedDuringStep = false;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> change;
+        const char* frame1;
+        const char* frame2;
+        bool aFreed, bFreed;
+    };
+    const Case cases[] = {
+        {"stops itself", [](World& w) { w.a->stopAction(w.self); }, "a1 a2 -a2 a3 b1", "a1 a3 b1",
+         false, false},
+        {"stops the next action of its node", [](World& w) { w.a->stopAction(w.last); },
+         "a1 a2 -a3 b1", "a1 a2 b1", false, false},
+        {"stops an earlier action of its node", [](World& w) { w.a->stopAction(w.first); },
+         "a1 a2 -a1 a3 b1", "a2 a3 b1", false, false},
+        {"stops all of its node's actions", [](World& w) { w.a->stopAllActions(); },
+         "a1 a2 -a1 -a2 -a3 b1", "b1", false, false},
+        {"removes its node",
+         [](World& w) {
+             w.a->removeFromParentAndCleanup(true);
+             w.freedDuringStep = w.aFreed;
+         },
+         "a1 a2 -a1 -a2 -a3 b1", "b1", true, false},
+        {"removes another node",
+         [](World& w) {
+             w.b->removeFromParentAndCleanup(true);
+             w.freedDuringStep = w.bFreed;
+         },
+         "a1 a2 -b1 a3", "a1 a2 a3", false, true},
+        {"pauses its node", [](World& w) { w.a->pauseSchedulerAndActions(); }, "a1 a2 b1", "b1",
+         false, false},
+        {"stops itself and runs again",
+         [](World& w) {
+             w.a->stopAction(w.self);
+             w.a->runAction(w.self);
+         },
+         "a1 a2 -a2 a3 b1", "a1 a3 a2 b1", false, false},
+        {"adds an action to its node", [](World& w) { w.a->runAction(Probe::make("a4", &w.log)); },
+         "a1 a2 a3 b1", "a1 a2 a3 a4 b1", false, false},
+        {"adds an action to a new node",
+         [](World& w) {
+             eng::Node* c = eng::Node::create();
+             w.a->getParent()->addChild(c);
+             c->runAction(Probe::make("c1", &w.log));
+         },
+         "a1 a2 a3 b1", "a1 a2 a3 b1 c1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.a = TrackedNode::make(&w.aFreed);
+        w.b = TrackedNode::make(&w.bFreed);
+        scene->addChild(w.a);
+        scene->addChild(w.b);
+        w.first = Probe::make("a1", &w.log);
+        w.self = Probe::make("a2", &w.log, [&w, &c] { c.change(w); });
+        w.last = Probe::make("a3", &w.log);
+        w.a->runAction(w.first);
+        w.a->runAction(w.self);
+        w.a->runAction(w.last);
+        w.b->runAction(Probe::make("b1", &w.log));
+        driver.frames(1);
+        EXPECT_EQ(joined(w.log), c.frame1);
+        EXPECT_FALSE(w.freedDuringStep) << "a node was freed inside a step";
+        w.log.clear();
+        driver.frames(1);
+        EXPECT_EQ(joined(w.log), c.frame2);
+        EXPECT_EQ(w.aFreed, c.aFreed);
+        EXPECT_EQ(w.bFreed, c.bFreed);
+        if (!w.aFreed) {
+            w.a->stopAllActions();
+        }
+        if (!w.bFreed) {
+            w.b->stopAllActions();
+        }
+        scene->removeAllChildren();  // while the flags they report to live
+    }
+}
+
 }  // namespace

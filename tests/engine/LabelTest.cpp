@@ -80,10 +80,10 @@ TEST_F(LabelTTFTest, KeepsItsFontNameAndSizeAndDrawsWithThem) {
     EXPECT_EQ(label->getFontName(), "Marker Felt");
     EXPECT_EQ(label->getFontSize(), 24);
     DrawCommand cmd = text();
-    EXPECT_EQ(cmd.fontName, "Marker Felt");
+    EXPECT_EQ(cmd.fontName(), "Marker Felt");
     EXPECT_EQ(cmd.fontSize, 24);
     EXPECT_EQ(cmd.lineHeight, 30);
-    EXPECT_EQ(printed(cmd.lines), "[Hi]");
+    EXPECT_EQ(printed(cmd.lines()), "[Hi]");
 
     label->setFontName("Droid Sans");
     label->setFontSize(40);
@@ -91,7 +91,7 @@ TEST_F(LabelTTFTest, KeepsItsFontNameAndSizeAndDrawsWithThem) {
     EXPECT_EQ(label->getFontName(), "Droid Sans");
     EXPECT_EQ(label->getContentSize(), Size(40, 50));
     cmd = text();
-    EXPECT_EQ(cmd.fontName, "Droid Sans");
+    EXPECT_EQ(cmd.fontName(), "Droid Sans");
     EXPECT_EQ(cmd.fontSize, 40);
     EXPECT_EQ(cmd.lineHeight, 50);
 }
@@ -143,9 +143,9 @@ TEST_F(LabelTTFTest, WrapsAtTheWidthOfItsDimensions) {
         auto* label = show(
             eng::LabelTTF::create(c.text, "Arial", 20, Size(c.wrapWidth, 0), TextAlignment::Left));
         DrawCommand cmd = text();
-        EXPECT_EQ(printed(cmd.lines), c.lines);
+        EXPECT_EQ(printed(cmd.lines()), c.lines);
         EXPECT_EQ(label->getContentSize(),
-                  Size(c.wrapWidth, 25 * static_cast<float>(cmd.lines.size())));
+                  Size(c.wrapWidth, 25 * static_cast<float>(cmd.lines().size())));
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(LabelTTFTest, SetStringRemeasuresAndIsFoundByItsNewText) {
     EXPECT_EQ(label->getContentSize(), Size(110, 25));
     EXPECT_EQ(driver_.findByText("Hello world"), label) << driver_.dump();
     EXPECT_EQ(driver_.findByText("Hi"), nullptr);
-    EXPECT_EQ(printed(text().lines), "[Hello world]");
+    EXPECT_EQ(printed(text().lines()), "[Hello world]");
 
     label->setString("");
     redraw();
@@ -308,7 +308,7 @@ TEST_F(LabelAtlasTest, DrawsEachCharacterFromItsCell) {
         EXPECT_EQ(pictures[i].size, Size(12, 16));
         EXPECT_EQ(pictures[i].transform.apply(Point(0, 0)),
                   label->convertToWorldSpace(Point(12 * static_cast<float>(i), 0)));
-        EXPECT_NE(pictures[i].picture.find("Test/digits.png"), std::string::npos);
+        EXPECT_NE(pictures[i].picture().find("Test/digits.png"), std::string::npos);
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(ProgressTimerTest, BarCutsThePictureToThePercentage) {
         EXPECT_EQ(pictures[0].transform.apply(Point(0, 0)), Point(300, 230) + c.offset);
         EXPECT_EQ(pictures[0].size, c.size);
         EXPECT_EQ(pictures[0].sourceRect, c.source);
-        EXPECT_TRUE(endsWith(pictures[0].picture, "Test/progress_bar.png"));
+        EXPECT_TRUE(endsWith(pictures[0].picture(), "Test/progress_bar.png"));
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(ParticleSystemTest, ReadsItsPlistAndDrawsItsTextureAtItsPosition) {
     driver_.frames(1);
     auto pictures = drawnPictures();
     ASSERT_EQ(pictures.size(), 1u) << driver_.dump();
-    EXPECT_TRUE(endsWith(pictures[0].picture, "Test/particle.png"));
+    EXPECT_TRUE(endsWith(pictures[0].picture(), "Test/particle.png"));
     EXPECT_EQ(pictures[0].size, Size(24, 24));
     EXPECT_EQ(pictures[0].transform.apply(Point(0, 0)), Point(88, 188)) << "centred";
     EXPECT_EQ(pictures[0].sourceRect, Rect(0, 0, 32, 32));

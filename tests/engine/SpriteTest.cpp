@@ -63,7 +63,7 @@ TEST_F(SpriteTest, TakesItsSizeFromTheGeneratedPicture) {
         driver_.frames(1);
         auto pictures = drawnPictures();
         ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_TRUE(endsWith(pictures[0].picture, c.picture)) << pictures[0].picture;
+        EXPECT_TRUE(endsWith(pictures[0].picture(), c.picture)) << pictures[0].picture();
         EXPECT_EQ(pictures[0].sourceRect, Rect(0, 0, c.size.width, c.size.height));
     }
 }
@@ -133,7 +133,7 @@ TEST_F(SpriteTest, TextureCacheForgetsOnRemoveAllTextures) {
     driver_.frames(1);
     auto pictures = drawnPictures();
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_TRUE(endsWith(pictures[0].picture, "Test/digits.png"));
+    EXPECT_TRUE(endsWith(pictures[0].picture(), "Test/digits.png"));
 
     // And the cache loads the picture afresh.
     eng::Texture2D* again = textures.addImage("Test/digits.png");
@@ -166,7 +166,7 @@ TEST_F(SpriteTest, APictureMadeOfPixelsInMemoryGoesToTheBackendWithThem) {
     EXPECT_EQ(pictures[0].pixels->width, 2);
     EXPECT_EQ(pictures[0].pixels->height, 3);
     EXPECT_EQ(pictures[0].pixels->rgba, rgba);
-    EXPECT_EQ(pictures[0].picture, "");
+    EXPECT_EQ(pictures[0].picture(), "");
     EXPECT_EQ(pictures[0].size, Size(2, 3));
     EXPECT_EQ(sprite->describe(), "(pixels 2x3)");
 }

@@ -82,7 +82,7 @@ protected:
     }
     static std::string drawnLine() {
         DrawCommand cmd = drawnText();
-        return cmd.lines.empty() ? std::string() : cmd.lines.front();
+        return cmd.lines().empty() ? std::string() : cmd.lines().front();
     }
     static eng::IMEDelegate* attached() { return eng::IMEDispatcher::getInstance().attached(); }
     static const eng::SoftKeyboard& keyboard() { return eng::SoftKeyboard::getInstance(); }

@@ -13,6 +13,7 @@
 #include "engine/scene/ShaderProgram.h"
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 #include "tests/sdl/SdlTestSupport.h"
 
@@ -371,6 +372,98 @@ TEST_F(SdlNarrowFrameTest, ResolutionPolicyPlacesTheDesignSpace) {
         SCOPED_TRACE(testing::Message() << "policy " << static_cast<int>(c.policy) << " pixel ("
                                         << c.px << "," << c.py << ")");
         EXPECT_TRUE(sameColour(shot.at(c.px, c.py), c.covered ? Color4B(0, 200, 0, 255) : kBlack));
+    }
+}
+
+// Four quadrants, sampled in the sprite's own space so that a turn or scale
+// carries the samples along: whatever path draws it, each texel lands where
+// the node's transform puts it, flipped only by the sprite's flips, tinted by
+// its colour and opacity.
+TEST_F(SdlDrawingTest, EveryTurnScaleFlipAndTintPutsEachTexelWhereTheNodeSays) {
+    const Color4B white(255, 255, 255, 255);
+    const Color4B green(0, 255, 0, 255);
+    const Color4B yellow(255, 255, 0, 255);
+    // Top-left red, top-right white, bottom-left blue, bottom-right green (rows
+    // run top-down); a sheet of two: a yellow cell, then these quadrants.
+    auto quadrant = [&](int x, int y) {
+        return y < 40 ? (x < 40 ? kRed : white) : (x < 40 ? kBlue : green);
+    };
+    std::string single = writePicture("quadrants.png", 80, 80, quadrant);
+    std::string sheet = writePicture(
+        "sheet.png", 160, 80, [&](int x, int y) { return x < 80 ? yellow : quadrant(x - 80, y); });
+    struct Case {
+        const char* what;
+        bool fromSheet;
+        float scaleX, scaleY, rotation;
+        bool flipX, flipY;
+        eng::Color3B tint;
+        uint8_t opacity;
+        // Top-left, top-right, bottom-left, bottom-right as seen in the node.
+        Color4B tl, tr, bl, br;
+    };
+    const eng::Color3B plain = eng::Color3B::white();
+    const Case cases[] = {
+        {"plain", false, 1, 1, 0, false, false, plain, 255, kRed, white, kBlue, green},
+        {"quarter turn", false, 1, 1, 90, false, false, plain, 255, kRed, white, kBlue, green},
+        {"three quarters back", false, 1, 1, -270, false, false, plain, 255, kRed, white, kBlue,
+         green},
+        {"turned 30 degrees", false, 1, 1, 30, false, false, plain, 255, kRed, white, kBlue, green},
+        {"scaled and turned", false, 1.5f, 0.75f, -45, false, false, plain, 255, kRed, white, kBlue,
+         green},
+        {"both scales negative", false, -1, -1, 0, false, false, plain, 255, kRed, white, kBlue,
+         green},
+        {"flipped x", false, 1, 1, 0, true, false, plain, 255, white, kRed, green, kBlue},
+        {"flipped y", false, 1, 1, 0, false, true, plain, 255, kBlue, green, kRed, white},
+        {"flipped both and turned", false, 1, 1, 90, true, true, plain, 255, green, kBlue, white,
+         kRed},
+        {"flipped y, negative scale x", false, -1, 1, 0, false, true, plain, 255, kBlue, green,
+         kRed, white},
+        {"tinted and half opaque", false, 1, 1, 0, false, false, eng::Color3B(128, 255, 0), 128,
+         Color4B(64, 0, 0, 255), Color4B(64, 128, 0, 255), kBlack, Color4B(0, 128, 0, 255)},
+        {"tinted, turned 30 degrees", false, 1, 1, 30, false, false, eng::Color3B(128, 255, 0), 255,
+         Color4B(128, 0, 0, 255), Color4B(128, 255, 0, 255), kBlack, green},
+        {"sheet frame", true, 1, 1, 0, false, false, plain, 255, kRed, white, kBlue, green},
+        {"sheet frame, quarter turn and flipped x", true, 1, 1, 90, true, false, plain, 255, white,
+         kRed, green, kBlue},
+        {"sheet frame, scaled and turned", true, 2, 2, 200, false, false, plain, 255, kRed, white,
+         kBlue, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->removeAllChildren();
+        eng::Sprite* sprite = nullptr;
+        if (c.fromSheet) {
+            eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(sheet);
+            ASSERT_NE(texture, nullptr);
+            sprite = eng::Sprite::createWithSpriteFrame(
+                eng::SpriteFrame::create(texture, Rect(80, 0, 80, 80)));
+        } else {
+            sprite = eng::Sprite::create(single);
+        }
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(Point(400, 240));
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        sprite->setRotation(c.rotation);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        scene()->addChild(sprite);
+        eng::Screenshot shot = drawFrame();
+        auto at = [&](float x, float y) {
+            Point world = sprite->convertToWorldSpace(Point(x, y));
+            return atDesign(shot, world.x, world.y);
+        };
+        EXPECT_TRUE(sameColour(at(20, 60), c.tl, 3));
+        EXPECT_TRUE(sameColour(at(60, 60), c.tr, 3));
+        EXPECT_TRUE(sameColour(at(20, 20), c.bl, 3));
+        EXPECT_TRUE(sameColour(at(60, 20), c.br, 3));
+        // Nothing beyond the box, on each side.
+        EXPECT_TRUE(sameColour(at(-10, 40), kBlack));
+        EXPECT_TRUE(sameColour(at(90, 40), kBlack));
+        EXPECT_TRUE(sameColour(at(40, -10), kBlack));
+        EXPECT_TRUE(sameColour(at(40, 90), kBlack));
     }
 }
 

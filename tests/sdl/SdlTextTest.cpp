@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,63 @@ TEST_F(SdlTextTest, BoldNamesOfTheGameGetTheBoldStyle) {
         return lit;
     };
     EXPECT_GT(litPixels("Thonburi-Bold"), litPixels("Thonburi"));
+}
+
+// The strongest ink (the largest channel sum) in a design rectangle.
+eng::Color4B strongestInk(const eng::Screenshot& shot, int x0, int y0, int x1, int y1) {
+    eng::Color4B best(0, 0, 0, 255);
+    for (int x = x0; x < x1; ++x) {
+        for (int y = y0; y < y1; ++y) {
+            eng::Color4B c = sdltest::atDesign(shot, static_cast<float>(x), static_cast<float>(y));
+            if (c.r + c.g + c.b > best.r + best.g + best.b) {
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+// One label changed step by step: each change shows on the next frame, a new
+// colour or opacity on the text already drawn, a new text or size in place of
+// it.
+TEST_F(SdlTextTest, ColourOpacityTextAndSizeChangesShowOnTheNextFrame) {
+    eng::LabelTTF* l = label("WWWW", "Arial", 30, Point(100, 200));
+    const float width = l->getContentSize().width;
+    const float height = l->getContentSize().height;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        eng::Color4B ink;  // the strongest, within 8 a channel
+    };
+    const Step steps[] = {
+        {"as made", [] {}, eng::Color4B(255, 255, 255, 255)},
+        {"red", [&] { l->setColor(eng::Color3B(255, 0, 0)); }, eng::Color4B(255, 0, 0, 255)},
+        {"half opaque", [&] { l->setOpacity(128); }, eng::Color4B(128, 0, 0, 255)},
+        {"green again opaque",
+         [&] {
+             l->setColor(eng::Color3B(0, 255, 0));
+             l->setOpacity(255);
+         },
+         eng::Color4B(0, 255, 0, 255)},
+        {"shorter text", [&] { l->setString("W"); }, eng::Color4B(0, 255, 0, 255)},
+        {"larger", [&] { l->setFontSize(60); }, eng::Color4B(0, 255, 0, 255)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        eng::Screenshot shot = drawFrame();
+        EXPECT_TRUE(sdltest::sameColour(strongestInk(shot, 100, 200, 400, 300), step.ink, 8));
+        std::vector<int> ink = inkColumns(shot, 195, 300);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LE(ink.back(), 100 + l->getContentSize().width);
+        const bool shortened = l->getString() == "W";
+        if (shortened) {
+            EXPECT_LT(ink.back(), 100 + width / 2) << "the old text still shows";
+        }
+        // Ink above the first size's box only once the text is larger.
+        EXPECT_EQ(!inkColumns(shot, static_cast<int>(205 + height), 300).empty(),
+                  l->getFontSize() > 30);
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(GraySpriteTest, DrawsTheSameGreyPictureWhateverItsColourAndOpacity) {
     auto after = eng::Director::getInstance()->lastFrameCommands();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(after[0].grey);
-    EXPECT_EQ(after[0].picture, before[0].picture);
+    EXPECT_EQ(after[0].picture(), before[0].picture());
     EXPECT_EQ(after[0].color, before[0].color);
     EXPECT_EQ(after[0].opacity, before[0].opacity);
     EXPECT_EQ(after[0].sourceRect, before[0].sourceRect);

@@ -65,8 +65,11 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(const std::string& title, i
         log("sdl: cannot open a window: %s", SDL_GetError());
         return nullptr;
     }
-    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
+    // A GPU when there is one; the software renderer keeps a machine without
+    // one playable.
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!backend->renderer_) {
+        log("sdl: no accelerated renderer (%s), drawing in software", SDL_GetError());
         backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!backend->renderer_) {

@@ -16,6 +16,13 @@ struct TexCoords {
     float left = 0, right = 1, top = 0, bottom = 1;
 };
 
+// Geometry tints with its vertex colour; a texture last drawn by a copy
+// still carries the copy's modulation.
+void resetModulation(SDL_Texture* texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
 Uint8 scaled(Uint8 channel, float factor) {
     return static_cast<Uint8>(std::lround(channel * factor));
 }
@@ -52,7 +59,75 @@ void drawQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineT
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
+
+// Draws `texture`'s `source` part (whole when null) on the local rectangle as
+// one copy, rotated and flipped, when the transform is a rotation, scale,
+// flip and translation; false, drawing nothing, when it skews. An upright
+// copy costs far less than two triangles, above all in software. A software
+// renderer turns a copy through new surfaces each time, which costs more than
+// the triangles: `quarterTurnsOnly` then leaves other angles to geometry.
+bool copyQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineTransform& transform,
+              const Rect& local, SDL_Texture* texture, const SDL_Rect* source, bool flipX,
+              bool flipY, SDL_Color color, bool quarterTurnsOnly) {
+    // Where the texture's x and y axes (y down) go in target pixels, per point.
+    const float ux = mapping.scaleX * transform.a;
+    const float uy = -mapping.scaleY * transform.b;
+    const float vx = -mapping.scaleX * transform.c;
+    const float vy = mapping.scaleY * transform.d;
+    const float lengthU = std::sqrt(ux * ux + uy * uy);
+    const float lengthV = std::sqrt(vx * vx + vy * vy);
+    if (lengthU <= 0 || lengthV <= 0 || std::fabs(ux * vx + uy * vy) > 1e-4f * lengthU * lengthV) {
+        return false;
+    }
+    // The u axis gives the angle; the v axis then runs along +90 degrees or
+    // against it, which is a vertical flip.
+    const float angle = std::atan2(uy, ux);
+    const double degrees = static_cast<double>(angle) * (180.0 / 3.14159265358979323846);
+    if (quarterTurnsOnly && std::fabs(degrees - 90.0 * std::round(degrees / 90.0)) > 1e-3) {
+        return false;
+    }
+    const float alongV = -std::sin(angle) * vx + std::cos(angle) * vy;
+    const bool mirrored = alongV < 0;
+    const Point centre =
+        mapping.designToFrame(transform.apply(Point(local.getMidX(), local.getMidY())));
+    const float width = lengthU * local.size.width;
+    const float height = lengthV * local.size.height;
+    const SDL_FRect at{centre.x - width / 2, centre.y - height / 2, width, height};
+    int flip = SDL_FLIP_NONE;
+    if (flipX) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (flipY != mirrored) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyExF(renderer, texture, source, &at, degrees, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
+// The rectangle in whole pixels, when it is one.
+bool wholePixels(const Rect& rect, SDL_Rect& out) {
+    const float values[4] = {rect.getMinX(), rect.getMinY(), rect.size.width, rect.size.height};
+    int whole[4];
+    for (int i = 0; i < 4; ++i) {
+        whole[i] = static_cast<int>(std::lround(values[i]));
+        if (std::fabs(values[i] - static_cast<float>(whole[i])) > 1e-3f) {
+            return false;
+        }
+    }
+    out = SDL_Rect{whole[0], whole[1], whole[2], whole[3]};
+    return out.w > 0 && out.h > 0;
+}
 }  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, SdlFonts& fonts, SdlPictures& pictures,
+                       SdlTextTextures& texts)
+    : renderer_(renderer), fonts_(fonts), pictures_(pictures), texts_(texts) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
     mapping_ = mapping;
@@ -111,13 +186,24 @@ void SdlPainter::setClip(bool active, const Rect& clip) {
 }
 
 void SdlPainter::drawRectangle(const DrawCommand& cmd) {
+    // Unturned and unskewed: a plain filled rectangle.
+    if (cmd.transform.b == 0 && cmd.transform.c == 0) {
+        Point a = mapping_.designToFrame(cmd.transform.apply(Point(0, 0)));
+        Point b =
+            mapping_.designToFrame(cmd.transform.apply(Point(cmd.size.width, cmd.size.height)));
+        SDL_FRect box{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x),
+                      std::fabs(b.y - a.y)};
+        SDL_SetRenderDrawColor(renderer_, cmd.color.r, cmd.color.g, cmd.color.b, cmd.opacity);
+        SDL_RenderFillRectF(renderer_, &box);
+        return;
+    }
     drawQuad(renderer_, mapping_, cmd.transform, Rect(0, 0, cmd.size.width, cmd.size.height),
              nullptr, TexCoords(), vertexColor(cmd.color, cmd.opacity));
 }
 
 void SdlPainter::drawPicture(const DrawCommand& cmd) {
     const SdlPictures::Picture* picture =
-        cmd.pixels ? pictures_.get(cmd.pixels, cmd.grey) : pictures_.get(cmd.picture, cmd.grey);
+        cmd.pixels ? pictures_.get(cmd.pixels, cmd.grey) : pictures_.get(cmd.picturePath, cmd.grey);
     if (!picture) {
         drawMissingPicture(cmd);
         return;
@@ -127,6 +213,17 @@ void SdlPainter::drawPicture(const DrawCommand& cmd) {
         source =
             Rect(0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height));
     }
+    const Rect box(0, 0, cmd.size.width, cmd.size.height);
+    // The grey program's colour comes from the texel alone: it stays on the
+    // geometry path with its own vertex colour, as does a part that is not
+    // whole pixels.
+    SDL_Rect pixels;
+    if (!cmd.grey && wholePixels(source, pixels) &&
+        copyQuad(renderer_, mapping_, cmd.transform, box, picture->texture, &pixels, cmd.flipX,
+                 cmd.flipY, vertexColor(cmd.color, cmd.opacity), software_)) {
+        return;
+    }
+    resetModulation(picture->texture);
     TexCoords uv;
     uv.left = source.getMinX() / static_cast<float>(picture->width);
     uv.right = source.getMaxX() / static_cast<float>(picture->width);
@@ -141,8 +238,7 @@ void SdlPainter::drawPicture(const DrawCommand& cmd) {
     // The grey program computes its colour from the texel alone.
     SDL_Color color =
         cmd.grey ? SDL_Color{255, 255, 255, 255} : vertexColor(cmd.color, cmd.opacity);
-    drawQuad(renderer_, mapping_, cmd.transform, Rect(0, 0, cmd.size.width, cmd.size.height),
-             picture->texture, uv, color);
+    drawQuad(renderer_, mapping_, cmd.transform, box, picture->texture, uv, color);
 }
 
 void SdlPainter::drawMissingPicture(const DrawCommand& cmd) {
@@ -158,18 +254,19 @@ void SdlPainter::drawMissingPicture(const DrawCommand& cmd) {
 }
 
 void SdlPainter::drawText(const DrawCommand& cmd) {
-    TTF_Font* font = fonts_.font(cmd.fontName, cmd.fontSize);
-    if (!font) {
+    TTF_Font* font = fonts_.font(cmd.fontName(), cmd.fontSize);
+    const std::vector<SdlTextTextures::Line>* lines = texts_.get(font, cmd.text);
+    if (!lines) {
         return;
     }
     SDL_Color color = vertexColor(cmd.color, cmd.opacity);
-    for (size_t i = 0; i < cmd.lines.size(); ++i) {
-        const SdlTextTextures::Line* line = texts_.get(font, cmd.lines[i]);
-        if (!line) {
+    for (size_t i = 0; i < lines->size(); ++i) {
+        const SdlTextTextures::Line& line = (*lines)[i];
+        if (!line.texture) {
             continue;
         }
-        float width = static_cast<float>(line->width);
-        float height = static_cast<float>(line->height);
+        float width = static_cast<float>(line.width);
+        float height = static_cast<float>(line.height);
         float x = 0;
         if (cmd.horizontalAlignment == static_cast<int>(TextAlignment::Center)) {
             x = (cmd.size.width - width) / 2;
@@ -177,8 +274,12 @@ void SdlPainter::drawText(const DrawCommand& cmd) {
             x = cmd.size.width - width;
         }
         float top = cmd.size.height - static_cast<float>(i) * cmd.lineHeight;
-        drawQuad(renderer_, mapping_, cmd.transform, Rect(x, top - height, width, height),
-                 line->texture, TexCoords(), color);
+        Rect box(x, top - height, width, height);
+        if (!copyQuad(renderer_, mapping_, cmd.transform, box, line.texture, nullptr, false, false,
+                      color, software_)) {
+            resetModulation(line.texture);
+            drawQuad(renderer_, mapping_, cmd.transform, box, line.texture, TexCoords(), color);
+        }
     }
 }
 

@@ -6,11 +6,16 @@
 // - pictures (sprites, sprite frames, char-map cells, progress timers,
 //   particles), from files or made in memory, with any affine transform (scale x/y including
 //   negative, rotation, skew), the shown part of the file, flip x/y, tinted by the command's colour
-//   and opacity;
-// - grey pictures: the grey copy of the picture, the vertex colour ignored;
+//   and opacity; a rotation, scale, flip and translation of a whole-pixel part (nearly every
+//   sprite) is one SDL_RenderCopyExF with the texture's colour and alpha modulation, and only a
+//   skew or a fractional part takes triangle geometry, and on a software renderer also a turn
+//   that is not a quarter turn (SDL turns such a copy through new surfaces, dearer than the
+//   triangles);
+// - grey pictures: the grey copy of the picture, the vertex colour ignored (geometry);
 // - a picture that cannot be loaded: a box of its size with a thin border;
-// - colour rectangles with opacity;
-// - text lines, each aligned left, centred or right in the command's box;
+// - colour rectangles with opacity, unturned ones as a plain fill;
+// - text lines, each aligned left, centred or right in the command's box,
+//   copied like pictures from the label's cached textures;
 // - clip rectangles (already intersected by the scene's renderer); an empty
 //   clip hides everything until it is popped.
 // Does not: blend modes other than alpha blending, rotated sheet frames.
@@ -31,8 +36,7 @@ class SdlTextTextures;
 class SdlPainter {
 public:
     SdlPainter(SDL_Renderer* renderer, SdlFonts& fonts, SdlPictures& pictures,
-               SdlTextTextures& texts)
-        : renderer_(renderer), fonts_(fonts), pictures_(pictures), texts_(texts) {}
+               SdlTextTextures& texts);
 
     // Clears the target to black and draws the commands, placed by `mapping`.
     void paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping);
@@ -50,6 +54,7 @@ private:
     SdlTextTextures& texts_;
     FrameMapping mapping_;
     bool hiddenByClip_ = false;
+    bool software_ = false;  // the renderer draws in software
 };
 
 }  // namespace eng

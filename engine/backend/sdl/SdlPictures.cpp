@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/base/Log.h"
 
@@ -67,6 +68,19 @@ const SdlPictures::Picture* SdlPictures::get(const std::string& path, bool grey)
     return picture.texture ? &picture : nullptr;
 }
 
+const SdlPictures::Picture* SdlPictures::get(const std::shared_ptr<const std::string>& path,
+                                             bool grey) {
+    if (!path) {
+        return nullptr;
+    }
+    PathPicture& known = byPath_[grey ? 1 : 0][path.get()];
+    if (known.path.owner_before(path) || path.owner_before(known.path) || known.path.expired()) {
+        known.path = path;
+        known.picture = get(*path, grey);
+    }
+    return known.picture;
+}
+
 const SdlPictures::Picture* SdlPictures::get(const std::shared_ptr<const PixelImage>& image,
                                              bool grey) {
     if (!image) {
@@ -100,6 +114,11 @@ const SdlPictures::Picture* SdlPictures::get(const std::shared_ptr<const PixelIm
 }
 
 void SdlPictures::dropUnusedImages() {
+    for (auto& paths : byPath_) {
+        for (auto it = paths.begin(); it != paths.end();) {
+            it = it->second.path.expired() ? paths.erase(it) : std::next(it);
+        }
+    }
     for (auto it = images_.begin(); it != images_.end();) {
         if (it->second.image.expired()) {
             destroy(it->second.picture);

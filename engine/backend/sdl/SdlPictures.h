@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/backend/Backend.h"
@@ -39,9 +40,13 @@ public:
 
     // Null when the file cannot be loaded.
     const Picture* get(const std::string& path, bool grey);
+    // The same for a texture's shared path, found by its address after the
+    // first time.
+    const Picture* get(const std::shared_ptr<const std::string>& path, bool grey);
     // Null when SDL cannot make a texture of the image.
     const Picture* get(const std::shared_ptr<const PixelImage>& image, bool grey);
-    // Frees the textures of images in memory that nobody holds any more.
+    // Frees the textures of images in memory that nobody holds any more, and
+    // forgets the paths nobody holds.
     void dropUnusedImages();
 
     // Turns a 32-bit RGBA surface (SDL_PIXELFORMAT_RGBA32) grey in place.
@@ -56,9 +61,15 @@ private:
         Picture picture;
     };
 
+    struct PathPicture {
+        std::weak_ptr<const std::string> path;  // expired: the address may be reused
+        const Picture* picture = nullptr;       // in pictures_, null when it cannot be loaded
+    };
+
     SDL_Renderer* renderer_;
     std::map<std::pair<std::string, bool>, Picture> pictures_;           // by (path, grey)
     std::map<std::pair<const PixelImage*, bool>, ImagePicture> images_;  // by (image, grey)
+    std::unordered_map<const std::string*, PathPicture> byPath_[2];      // [grey] by path's address
 };
 
 }  // namespace eng

@@ -1,15 +1,20 @@
 #pragma once
 
-// Rendered lines of text as SDL textures, white on transparent (the label's
-// colour and opacity tint them when drawn), kept while they are drawn.
+// Rendered text as SDL textures, white on transparent (the label's colour and
+// opacity tint them when drawn), kept per label while it is drawn.
 //
-// Supports: SDL_ttf's blended (anti-aliased) rendering of UTF-8 lines; a line
-// drawn in consecutive frames is rendered once.
-// Does not: keep a line that a frame did not draw (it is rendered again when
-// it comes back).
+// Supports: SDL_ttf's blended (anti-aliased) rendering of UTF-8 lines; a
+// label's lines are rendered once and kept until its text or font changes (a
+// new text block) or a frame does not draw it; a colour or opacity change
+// needs no new rendering.
+// Does not: share the textures of equal texts between labels; keep a label
+// that a frame did not draw (it is rendered again when it comes back).
 
-#include <map>
-#include <string>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/Backend.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -20,10 +25,9 @@ namespace eng {
 class SdlTextTextures {
 public:
     struct Line {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // null: an empty line, or one SDL_ttf cannot render
         int width = 0;
         int height = 0;
-        bool used = false;
     };
 
     explicit SdlTextTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -31,14 +35,27 @@ public:
     SdlTextTextures(const SdlTextTextures&) = delete;
     SdlTextTextures& operator=(const SdlTextTextures&) = delete;
 
-    // Null for an empty line or when SDL_ttf cannot render it.
-    const Line* get(TTF_Font* font, const std::string& line);
-    // Drops the lines that were not asked for since the last call.
+    // One line for each of the block's lines, in `font`; null without a font
+    // or block.
+    const std::vector<Line>* get(TTF_Font* font, const std::shared_ptr<const TextBlock>& block);
+    // Drops the blocks that were not asked for since the last call.
     void endFrame();
+    // How many times a line was rendered, for tests of the cache.
+    unsigned renderedLines() const { return renderedLines_; }
 
 private:
+    struct Entry {
+        std::shared_ptr<const TextBlock> block;  // held, so its address names it alone
+        TTF_Font* font = nullptr;
+        std::vector<Line> lines;
+        bool used = false;
+    };
+    void render(Entry& entry);
+    static void destroy(Entry& entry);
+
     SDL_Renderer* renderer_;
-    std::map<std::pair<TTF_Font*, std::string>, Line> lines_;
+    std::unordered_map<const TextBlock*, Entry> entries_;
+    unsigned renderedLines_ = 0;
 };
 
 }  // namespace eng
