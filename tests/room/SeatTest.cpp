@@ -240,7 +240,7 @@ TEST_F(SeatTest, AResultFloatsAsSlashAndDigitsInTheWinOrLoseFont) {
         std::vector<float> cells;
         for (const eng::DrawCommand& cmd :
              testsupport::lastFrameCommandsOf(eng::DrawCommand::Kind::Picture)) {
-            if (testsupport::endsWith(cmd.picture, c.font)) {
+            if (testsupport::endsWith(cmd.picture(), c.font)) {
                 cells.push_back(cmd.sourceRect.origin.x);
             }
         }
