@@ -9,6 +9,11 @@
 #include "model/KazModel.h"
 #include "net/JPacket.h"
 
+eng::Point Room::getPlayerPos(int position) {
+    static const eng::Point kPoints[] = {{125, 54}, {734, 215}, {734, 352}, {75, 352}, {75, 215}};
+    return position >= 0 && position < 5 ? kPoints[position] : eng::Point(900, 280);
+}
+
 eng::Scene* Room::scene() {
     eng::Scene* scene = eng::Scene::create();
     if (Room* layer = Room::create()) {

@@ -78,6 +78,10 @@ public:
     // Replaces the running scene by the hall, without transition.
     void backHall();
 
+    // The design point of a screen position: 0 the player (bottom left), then
+    // counter-clockwise 1..4; any other position off screen.
+    static eng::Point getPlayerPos(int position);
+
     RoomCard* cards() const { return cards_; }
 
     // The table waits for its full state; everything else is dropped.
