@@ -18,6 +18,7 @@
 #include "net/TcpClient.h"
 #include "tests/net/NetTestHelpers.h"
 #include "tests/room/RoomTestSupport.h"
+#include "widgets/Level.h"
 #include "widgets/MyButton.h"
 #include "widgets/Tab.h"
 
@@ -37,6 +38,7 @@ protected:
         driver_ = std::make_unique<HeadlessDriver>();
         model_ = KazModel::getInstance();
         model_->init();
+        Level::getInstance()->setLevel(0);
         draw_ = GlobalInstance::getInstance();
         resetDraw();
     }
@@ -125,6 +127,17 @@ TEST_F(ActionBarTest, ButtonsReportTheirIdsOnlyOnceAHandlerIsSet) {
         EXPECT_EQ(recorder.ids, expected) << c.what << "\n" << driver_->dump(bar_);
     }
     bar_->setSelector(nullptr, nullptr);
+}
+
+TEST_F(ActionBarTest, LeavingPlaysTheClosingSoundAndChatTheClick) {
+    model_->soundon = 1;
+    ASSERT_NE(show(), nullptr);
+    driver_->tap(40, 450);
+    driver_->tap(625, 449);
+    const auto played = driver_->audio().callsOf("playEffect");
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].name, "Sound/sound_guanbi.ogg");
+    EXPECT_EQ(played[1].name, "Sound/click.ogg");
 }
 
 TEST_F(ActionBarTest, DisabledAreasAndHiddenBullButtonsReportNothing) {
@@ -315,6 +328,7 @@ TEST_F(ActionBarTest, TheLotteryAndRewardsButtonsOpenTheirPopUps) {
     eng::Node* popup = driver_->find(std::to_string(Lottery::kTag));
     ASSERT_NE(popup, nullptr) << driver_->dump();
     EXPECT_EQ(popup->typeName(), std::string("Lottery"));
+    EXPECT_EQ(Level::getInstance()->getLevel(), Lottery::kLevel);
     EXPECT_EQ(Lottery::startLottery(0), popup) << "one pop-up under its tag";
     driver_->tap(138, 122);
     EXPECT_EQ(driver_->findAllByType("Lottery").size(), 1u) << "the pop-up takes the touch";
