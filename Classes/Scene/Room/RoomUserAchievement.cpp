@@ -1,6 +1,7 @@
 #include "Scene/Room/RoomUserAchievement.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,10 +112,12 @@ void RoomUserAchievement::stopRoomUserAchievement() {
 }
 
 const PlayerModel& RoomUserAchievement::seatRecord(int seatid) {
-    if (KazModel::getInstance()->roomId == kMillionRoom) {
-        return RoomMillionModel::getInstance()->players[seatid];
-    }
-    return KazModel::getInstance()->players[seatid];
+    const std::map<int, PlayerModel>& seats = KazModel::getInstance()->roomId == kMillionRoom
+                                                  ? RoomMillionModel::getInstance()->players
+                                                  : KazModel::getInstance()->players;
+    static const PlayerModel empty;
+    const auto seat = seats.find(seatid);
+    return seat != seats.end() ? seat->second : empty;
 }
 
 bool RoomUserAchievement::init() {

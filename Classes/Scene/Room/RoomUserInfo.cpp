@@ -1,5 +1,6 @@
 #include "Scene/Room/RoomUserInfo.h"
 
+#include <map>
 #include <string>
 
 #include "Scene/Room/RoomMessages.h"
@@ -109,12 +110,8 @@ eng::Layer* RoomUserInfo::startRoomUserInfo(int seatid) {
 
 void RoomUserInfo::stopRoomUserInfo() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    eng::Node* open = scene ? scene->getChildByTag(kTag) : nullptr;
-    if (auto* card = dynamic_cast<RoomUserInfo*>(open)) {
+    if (auto* card = dynamic_cast<RoomUserInfo*>(scene ? scene->getChildByTag(kTag) : nullptr)) {
         card->close();
-    } else if (open) {
-        // Another pop-up of the tag: it has no slide-out of ours to run.
-        open->removeFromParentAndCleanup(true);
     }
 }
 
@@ -220,8 +217,10 @@ Tab* RoomUserInfo::addTabs(eng::Node* panel, eng::Ref* target, eng::SEL_CallFunc
 }
 
 void RoomUserInfo::myInit(int seatid) {
-    KazModel* model = KazModel::getInstance();
-    const PlayerModel& player = model->players[seatid];
+    const std::map<int, PlayerModel>& seats = KazModel::getInstance()->players;
+    static const PlayerModel empty;
+    const auto seat = seats.find(seatid);
+    const PlayerModel& player = seat != seats.end() ? seat->second : empty;
     seatid_ = seatid;
     uid_ = player.uid;
     name_ = player.name;
