@@ -15,6 +15,7 @@
 
 #include "Scene/Room/RoomUserAchievement.h"
 #include "Scene/Room/RoomUserInfo.h"
+#include "Scene/RoomMillion/RoomMillionModel.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -370,6 +371,20 @@ TEST_F(UserCardTest, TheTabsSwitchPagesAtOnceAndBackToTheProfile) {
     EXPECT_EQ(tabsOf(card()->getPanel(), RoomUserInfo::kTabTag)->getCur(),
               RoomUserInfo::kProfileTab);
     EXPECT_EQ(card()->getSeatId(), kOtherSeat);
+}
+
+TEST_F(UserCardTest, TheMillionRoomsPageShowsThatTablesSeat) {
+    RoomMillionModel* million = RoomMillionModel::getInstance();
+    million->init();
+    million->players[kOtherSeat].uid = 8003;
+    million->players[kOtherSeat].name = "百人场";
+    model_->roomId = RoomMillionModel::kRoomId;
+    openPage(Reply::json(listAnswer({})));
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(has(texts(page()), "百人场"));
+    ASSERT_EQ(api_.requestsFor("AchievementUpdate").size(), 1u);
+    EXPECT_EQ(api_.requestsFor("AchievementUpdate")[0].param()["uid"], 8003);
+    million->init();
 }
 
 TEST_F(UserCardTest, TouchesOutsideThePanelAreSwallowedWhileItSlides) {

@@ -112,9 +112,10 @@ void RoomUserAchievement::stopRoomUserAchievement() {
 }
 
 const PlayerModel& RoomUserAchievement::seatRecord(int seatid) {
-    const std::map<int, PlayerModel>& seats = KazModel::getInstance()->roomId == kMillionRoom
-                                                  ? RoomMillionModel::getInstance()->players
-                                                  : KazModel::getInstance()->players;
+    const std::map<int, PlayerModel>& seats =
+        KazModel::getInstance()->roomId == RoomMillionModel::kRoomId
+            ? RoomMillionModel::getInstance()->players
+            : KazModel::getInstance()->players;
     static const PlayerModel empty;
     const auto seat = seats.find(seatid);
     return seat != seats.end() ? seat->second : empty;
@@ -290,7 +291,7 @@ void RoomUserAchievement::headTabCallback(int tab) {
         return;
     }
     const int seatid = seatid_;
-    const bool million = KazModel::getInstance()->roomId == kMillionRoom;
+    const bool million = KazModel::getInstance()->roomId == RoomMillionModel::kRoomId;
     removeSelf();
     // The million table's card comes with that table; until then its
     // profile tab only closes the page.

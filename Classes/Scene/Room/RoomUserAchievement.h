@@ -26,7 +26,6 @@ public:
     static constexpr int kTag = 415;
     static constexpr int kListAction = 1039;
     static constexpr float kPoll = 0.3f;
-    static constexpr int kMillionRoom = 301;
 
     // On the pop-up.
     static constexpr int kPanelTag = 10;
