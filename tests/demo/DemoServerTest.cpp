@@ -496,6 +496,53 @@ TEST_F(DemoServerTest, AnswersTheAchievementsPage) {
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+TEST_F(DemoServerTest, AnswersThePlayerCard) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel* model = KazModel::getInstance();
+    model->loadTaskDefs(eng::readPlistDictionary("Common/task.xml"));
+    model->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+
+    // A price for each of the six big faces.
+    HttpPacket& config = agent->packets[1034 - HttpAgent::kFirstAction];
+    config.status = 0;
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] { return config.status != 0; }));
+    ASSERT_EQ(config.status, 3) << config.responseText;
+    const Json::Value& prices = config.response["data"]["price_face"];
+    ASSERT_TRUE(prices.isArray());
+    ASSERT_EQ(prices.size(), 6u);
+    for (const Json::Value& price : prices) {
+        EXPECT_TRUE(price.isInt()) << price;
+    }
+
+    // Another player's list, with badges in every group.
+    HttpPacket& list = agent->packets[1039 - HttpAgent::kFirstAction];
+    list.status = 0;
+    agent->updateAchievementList(10002);
+    ASSERT_TRUE(pump([&] { return list.status != 0; }));
+    ASSERT_EQ(list.status, 3) << list.responseText;
+    EXPECT_EQ(list.response["ret"].asInt(), 0);
+    const Json::Value& entries = list.response["data"];
+    ASSERT_TRUE(entries.isArray());
+    std::map<int, int> groups;
+    for (const Json::Value& entry : entries) {
+        ASSERT_TRUE(entry["id"].isInt() && entry["cur_num"].isInt()) << entry;
+        ++groups[model->getAchievementTagIndex(entry["id"].asInt())];
+    }
+    EXPECT_EQ(groups.size(), 3u);
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 // The demo player signs in, and his hall lists the classic rooms; the quick
 // start picks one for his gold, the table entry is told its port and the
 // table server accepts the login.
