@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scene/Room/RoomPlayer.h"
+#include "Scene/Room/RoomUserInfo.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -113,11 +114,21 @@ protected:
         return out;
     }
     // Tap in the seat's middle; whether its player card was asked for.
+    // A tap on the seat opens the player card of its seat, which is closed
+    // again for the next look.
     bool tapOpensCard(const eng::Point& at, int seatid) {
-        testsupport::LogCapture log;
+        const int level = Level::getInstance()->getLevel();
         engine().tap(at.x, at.y);
         engine().frames(1);
-        return log.hasLineWith("player card of seat " + std::to_string(seatid));
+        auto* card = dynamic_cast<RoomUserInfo*>(engine().find(std::to_string(RoomUserInfo::kTag)));
+        if (!card) {
+            return false;
+        }
+        const bool thatSeat = card->getSeatId() == seatid;
+        card->removeFromParent();
+        Level::getInstance()->setLevel(level);  // the table's level for the next look
+        engine().frames(1);
+        return thatSeat;
     }
     bool config(const std::string& answer) {
         server.script("QxConfig", {Reply::json(answer)});

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Scene/Room/RoomUserInfo.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -49,7 +50,7 @@ const eng::Point kOtherAvatarCentre(41, 60.5f);
 
 // The player card of an occupied seat opens from here.
 void openPlayerCard(int seatid) {
-    eng::log("RoomPlayer: the player card of seat %d", seatid);
+    RoomUserInfo::startRoomUserInfo(seatid);
 }
 
 eng::SpriteFrame* frameNamed(const std::string& name) {
