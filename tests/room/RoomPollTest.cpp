@@ -177,6 +177,23 @@ TEST_F(RoomPollTest, EveryDropReconnectsAtOnceToastingFromTheSixtiethAndAskingAf
     }
 }
 
+TEST_F(RoomPollTest, AFailedReconnectCountsAsADropAndIsTriedAgain) {
+    ASSERT_TRUE(connected(1));
+    server_.reset();  // the port refuses from now on
+    ASSERT_TRUE(pump([&] { return model_->tableReconnects >= 3; }));
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(dialogs(), 0u);
+}
+
+TEST_F(RoomPollTest, WithNoRecordOfTheRoomAReconnectLeavesForTheHall) {
+    model_->rooms.erase(kRoom);
+    room_->netError(1);
+    driver().frames(2);
+    EXPECT_NE(driver().findByType("GameHall", eng::Director::getInstance()->getRunningScene()),
+              nullptr)
+        << driver().dump();
+}
+
 TEST_F(RoomPollTest, ALeavingPlayersDropIsNotAnswered) {
     ASSERT_TRUE(connected(1));
     room_->leaving = true;

@@ -155,6 +155,16 @@ TEST_F(TableEntryTest, RedirectsConnectToTheNamedRoomUntilOneAccepts) {
     EXPECT_EQ(api_.requestsFor("GamePort").size(), 1u);
 }
 
+TEST_F(TableEntryTest, ARedirectToARoomWithoutARecordKeepsTheRoomAndFails) {
+    FrameServer& first = tableFor(3, R"({"cmd":4002,"code":506,"vid":9,"zid":1})");
+    api_.script("GamePort", {Reply::json(portAnswer(first.port()))});
+    enter(3);
+    ASSERT_TRUE(pump([&] { return showsType("AlertDialog"); })) << driver().dump();
+    EXPECT_EQ(model_->roomId, 3);
+    EXPECT_EQ(toasts(), textOf("common_retry_Network"));
+    EXPECT_TRUE(showsType("LoadTable"));
+}
+
 TEST_F(TableEntryTest, EveryFailureEndsInOneRetryDialog) {
     const int refused = [] {
         FrameServer gone(0);

@@ -194,12 +194,18 @@ void LoadTable::takeMessage(const std::string& body) {
                                 {model->uid, code}));
         return;
     }
-    // Another room's server: connect there and log in again.
-    model->roomId = JsonRead::intOf(message, "vid");
-    RoomModel* room = roomRecord();
-    if (!room) {
+    // Another room's server: connect there and log in again. A room with no
+    // record keeps the current one and ends like any failure, rather than
+    // waiting for a login that can never come.
+    const int redirected = JsonRead::intOf(message, "vid");
+    if (model->rooms.find(redirected) == model->rooms.end()) {
+        stopPoll();
+        toastNetwork();
+        cancelCallback();
         return;
     }
+    model->roomId = redirected;
+    RoomModel* room = roomRecord();
     TcpClient::getInstance()->disconnect(0);
     RoomMillionTcpClient::getInstance()->disconnect(0);
     room->port = JsonRead::looseInt(JsonRead::member(message, "zid"));

@@ -112,7 +112,9 @@ void Room::updateGame(float) {
             }
             break;
         }
+        case TcpResponse::kConnectFailed:
         case TcpResponse::kDisconnected:
+            // A reconnect that failed is one more drop: it is tried again.
             if (leaving) {
                 break;
             }
@@ -149,6 +151,7 @@ void Room::netError(int answer) {
     }
     const auto room = model->rooms.find(model->roomId);
     if (room == model->rooms.end()) {
+        backHall();  // nowhere to reconnect to
         return;
     }
     TcpClient* client = TcpClient::getInstance();
