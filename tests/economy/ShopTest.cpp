@@ -9,6 +9,8 @@
 #include "Scene/Shop/OnlineShop.h"
 #include "Scene/Shop/ShopParts.h"
 #include "tests/economy/ShopFixture.h"
+#include "utils/TextFormat.h"
+#include "utils/Utils.h"
 #include "widgets/MyButton.h"
 #include "widgets/Tab.h"
 
@@ -251,6 +253,30 @@ TEST_F(ShopPagesTest, DiamondsCoveringThePriceConfirmOneShortPaysWithMoney) {
     EXPECT_EQ(seen().toasts, textsOf({"onLineShop_waitFor_buying", "onLineShop_wrong_exchange"}));
     EXPECT_EQ(model_->money, 880000);
     EXPECT_EQ(model_->rmb, 10);
+}
+
+TEST_F(ShopPagesTest, ALongNameIsCutAtAWholeCharacterInTheConfirmation) {
+    std::string name;
+    for (int i = 0; i < 40; ++i) {
+        name += "金";
+    }
+    Lists lists;
+    lists.g1 = {{81, name, 10, 1}};
+    ASSERT_TRUE(goods(lists));
+    ASSERT_TRUE(openShop(0));
+    model_->rmb = 10;
+    tapRow(packs(), 0);
+    const std::string shown = dialogText();
+    const std::string whole =
+        TextFormat::format(KazModel::getStr("onLineShop_enquireBuy_golden"), {10, name});
+    ASSERT_GT(whole.size(), shopparts::kConfirmBytes);
+    EXPECT_LE(shown.size(), shopparts::kConfirmBytes);
+    EXPECT_GT(shown.size(), shopparts::kConfirmBytes - 3) << "cut no earlier than needed";
+    EXPECT_EQ(whole.compare(0, shown.size(), shown), 0);
+    for (size_t at = 0; at < shown.size(); at += Utils::characterLength(shown, at)) {
+        ASSERT_TRUE(Utils::isWholeCharacter(shown, at)) << at;
+    }
+    answer(false);
 }
 
 TEST_F(ShopPagesTest, TheLastUnitOfALimitedPackGivesWayToItsFollowUp) {

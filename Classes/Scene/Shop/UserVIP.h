@@ -18,9 +18,9 @@ public:
     static constexpr int kNoBadge = 10;
     static constexpr int kListTag = 100;
     static constexpr int kHeaderTag = 101;
-    static constexpr int kCurrentTag = 10;
-    static constexpr int kNextTag = 11;
-    static constexpr int kNeedTag = 12;
+    static constexpr int kCurrentTag = 30;
+    static constexpr int kNextTag = 31;
+    static constexpr int kNeedTag = 32;
     static constexpr int kNameTag = 20;
     static constexpr int kBenefitTag = 21;
     static constexpr int kRowWidth = 693;
