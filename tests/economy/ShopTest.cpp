@@ -327,6 +327,30 @@ TEST_F(ShopPagesTest, TheLastUnitOfALimitedPackGivesWayToItsFollowUp) {
     }
 }
 
+TEST_F(ShopPagesTest, AFollowUpWithoutALimitSellsLikeAnyPack) {
+    Lists lists;
+    lists.g1 = {{23, "限购礼包", 10, 1, 1, 97}};
+    lists.g3 = {{97, "常驻礼包", 15}};
+    ASSERT_TRUE(goods(lists));
+    api_.script("ExchangeMoney", {balancesReply(1000, 90, 0)});
+    ASSERT_TRUE(openShop(0));
+    model_->rmb = 100;
+    tapRow(packs(), 0);
+    answer(true);
+    ASSERT_TRUE(settled());
+    seen();
+    EXPECT_EQ(rowName(0), "常驻礼包");
+    EXPECT_EQ(packs()->getItem(0)->getChildByTag(OnlineShop::kBadgeTag), nullptr);
+    EXPECT_EQ(onlineShop()->getLimitedGoods(), -1);
+    tapRow(packs(), 0);
+    EXPECT_EQ(dialogText(), shopparts::confirmText("onLineShop_enquireBuy_golden", 15, "常驻礼包"));
+    answer(true);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(api_.requestsFor("ExchangeMoney").size(), 2u);
+    EXPECT_EQ(goodsIdSent(api_.requestsFor("ExchangeMoney")[1]), 97);
+    seen();
+}
+
 TEST_F(ShopPagesTest, ARebuiltListStaysBehindTheNextConfirmation) {
     Lists lists;
     lists.g1 = {{41, "甲礼包", 10, 1, 5, -1}, {42, "乙礼包", 20, 2}};
