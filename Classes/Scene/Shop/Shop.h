@@ -21,8 +21,6 @@ public:
     static constexpr int kRecordPage = 3;
     static constexpr int kVipPage = 4;
     static constexpr int kPropsPage = 5;
-    // Openers slide the shop in from the right over this long.
-    static constexpr float kEnterSeconds = 0.23f;
     static constexpr float kLeaveSeconds = 0.17f;
     static constexpr float kWaitSeconds = 0.3f;
 
