@@ -162,8 +162,9 @@ void answerProfileEdits(ApiServer& api, const Json::Value& profile) {
 
 // The API answers: the scripted actions as they stand, the sign-in answers
 // from the profile, the profile edits, and the shop with the heartbeat, which
-// read and write one wallet.
-void scriptApi(ApiServer& api, const Json::Value& account, const std::string& assets) {
+// read and write one wallet, returned for whatever else credits the account.
+std::shared_ptr<demo::Wallet> scriptApi(ApiServer& api, const Json::Value& account,
+                                        const std::string& assets) {
     const Json::Value& actions = account["api"];
     for (const std::string& action : actions.getMemberNames()) {
         std::vector<ApiServer::Reply> replies;
@@ -187,7 +188,8 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
     beat["total_board"] = profile["total_board"];
     beat["hasNewMsg"] = 0;
     beat["red_packet_address"] = -1;
-    demo::answerShop(api, demo::walletOf(profile, account["goods"]), beat);
+    std::shared_ptr<demo::Wallet> wallet = demo::walletOf(profile, account["goods"]);
+    demo::answerShop(api, wallet, beat);
 
     const Json::Value& pictures = account["pictures"];
     for (const std::string& path : pictures.getMemberNames()) {
@@ -199,6 +201,7 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
         }
         api.picture(path, ApiServer::Reply::bytes(bytes));
     }
+    return wallet;
 }
 
 // The copy of the settings file with every host pointing at the API server:
@@ -326,7 +329,9 @@ int main(int argc, char** argv) {
 
     const size_t slash = options.settings.find_last_of('/');
     const std::string assets = slash == std::string::npos ? "." : options.settings.substr(0, slash);
-    scriptApi(api, account, assets);
+    // The account's balances, which the shop's answers and the heartbeat
+    // share.
+    const std::shared_ptr<demo::Wallet> wallet = scriptApi(api, account, assets);
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];
