@@ -52,6 +52,17 @@ public:
         parseNums2(out, N, value);
     }
 
+    // --- prices ---
+    // The icon of a price unit: 1 diamonds, 2 gold, 3 vouchers; "" for any
+    // other unit.
+    static std::string getPriceType(int type);
+    // The same into a caller's buffer of `size` bytes, always terminated.
+    static void getPriceType(int type, char* out, size_t size);
+    template <size_t N>
+    static void getPriceType(int type, char (&out)[N]) {
+        getPriceType(type, out, N);
+    }
+
     // --- names ---
     // The name cut to a display width of 2 x count units: a digit or a
     // lower-case letter is 1 unit, an upper-case letter 1.5, any other ASCII

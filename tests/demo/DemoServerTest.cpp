@@ -615,4 +615,78 @@ TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTable) 
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+// The shop's answers and the heartbeat share one wallet: what is bought or
+// exchanged shows in the balances, the goods list and the exchange log.
+TEST_F(DemoServerTest, TheShopAndTheHeartbeatShareOneWallet) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel::getInstance()->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    auto ask = [&](int action, const std::function<void()>& send) -> const Json::Value& {
+        HttpPacket& slot = agent->packets[action - HttpAgent::kFirstAction];
+        slot.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return slot.status != 0; })) << action;
+        EXPECT_EQ(slot.status, 3) << slot.responseText;
+        return slot.response;
+    };
+
+    const Json::Value listed = ask(1008, [&] { agent->doGoodsList(); });
+    const Json::Value& lists = listed["data"];
+    for (const char* name : {"g1_list", "g2_list", "g3_list", "g4_list", "g5_list"}) {
+        EXPECT_GT(lists[name].size(), 0u) << name;
+    }
+    const Json::Value limited = lists["g1_list"][0];
+    ASSERT_NE(limited["limit_num"].asInt(), -1);
+    bool followUp = false;
+    for (const Json::Value& offer : lists["g3_list"]) {
+        followUp = followUp || offer["id"] == limited["limit_nextid"];
+    }
+    EXPECT_TRUE(followUp) << "the limited pack's follow-up is listed";
+    std::set<int> kinds;
+    for (const Json::Value& prize : lists["g2_list"]) {
+        kinds.insert(prize["card_type"].asInt() < 1 ? 0 : 1);
+    }
+    EXPECT_EQ(kinds.size(), 2u) << "a physical and a virtual prize";
+
+    const Json::Value start = ask(1009, [&] { agent->doHeartBeat(); })["data"];
+    const Json::Value bought =
+        ask(1006, [&] { agent->doExchangeMoney(limited["id"].asInt()); })["data"];
+    EXPECT_EQ(bought["rmb"].asInt(), start["rmb"].asInt() - limited["price"].asInt());
+    EXPECT_EQ(bought["money"].asInt(), start["money"].asInt() + limited["give_money"].asInt());
+    EXPECT_EQ(ask(1008, [&] { agent->doGoodsList(); })["data"]["g1_list"][0]["id"],
+              limited["limit_nextid"])
+        << "the last unit gave way to the follow-up";
+    const Json::Value beat = ask(1009, [&] { agent->doHeartBeat(); })["data"];
+    EXPECT_EQ(beat["rmb"], bought["rmb"]);
+    EXPECT_EQ(beat["money"], bought["money"]);
+
+    // A prize for vouchers: too dear is refused, a virtual one goes.
+    for (const Json::Value& prize : lists["g2_list"]) {
+        const Json::Value got = ask(1005, [&] {
+            agent->doExchangeAward(prize["id"].asInt(), "13800138000", "张三", "北京 1号");
+        });
+        const bool affordable = prize["price"].asInt() <= beat["coin"].asInt();
+        EXPECT_EQ(got["ret"].asInt() == 0, affordable) << prize;
+        if (affordable) {
+            EXPECT_EQ(got["data"]["coin"].asInt(), beat["coin"].asInt() - prize["price"].asInt());
+        }
+    }
+    const Json::Value& logs = ask(1025, [&] { agent->doGoodsLog(); })["data"]["goodslogs"];
+    ASSERT_GE(logs.size(), 2u);
+    EXPECT_NE(logs[logs.size() - 1]["text"].asString().find(limited["name"].asString()),
+              std::string::npos)
+        << "the oldest line is the first purchase";
+    EXPECT_TRUE(logs[0]["date"].isIntegral());
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace

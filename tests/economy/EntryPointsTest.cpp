@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         KazModel* model = KazModel::getInstance();
         model->rewardFlag2 = model->cmgame_mode = model->rewardTab = model->shopPage = 0;
+        model->shopLoaded = 0;
         model->roulette_free = Json::Value();
         for (int& count : model->redPacketCounts) {
             count = 0;
@@ -286,11 +287,16 @@ TEST_F(EntryPointsTest, TheShopAndTheBonusScenesLeadBackToTheHall) {
         std::function<eng::Scene*()> scene;
         int tag;  // of the layer in its scene; -1: none asked for
         double leave;
+        int button;  // the way out among the layer's children; -1: its first button
     } cases[] = {
-        {"Shop", [] { return Shop::scene(); }, -1, Shop::kLeaveSeconds},
-        {"BigWheelScene", [] { return BigWheelScene::scene(); }, 100000, 0},
-        {"TiggerScene", [] { return TiggerScene::scene(); }, 100000, TiggerScene::kLeaveSeconds},
+        {"Shop", [] { return Shop::scene(); }, -1, Shop::kLeaveSeconds, Shop::kReturnTag},
+        {"BigWheelScene", [] { return BigWheelScene::scene(); }, 100000, 0, -1},
+        {"TiggerScene", [] { return TiggerScene::scene(); }, 100000, TiggerScene::kLeaveSeconds,
+         -1},
     };
+    // The shop's spinner, while it waits for the goods list, takes every
+    // touch: the list is there already.
+    KazModel::getInstance()->shopLoaded = 1;
     for (const auto& c : cases) {
         for (bool byKey : {true, false}) {
             driver.runScene(c.scene());
@@ -302,7 +308,7 @@ TEST_F(EntryPointsTest, TheShopAndTheBonusScenesLeadBackToTheHall) {
             if (byKey) {
                 driver.pressBack();
             } else {
-                tapButtonOf(layer);
+                tapButtonOf(c.button < 0 ? layer : layer->getChildByTag(c.button));
             }
             driver.advance(c.leave + 2 * kFrame);
             EXPECT_NE(driver.findByType("GameHall"), nullptr) << c.type << "\n" << driver.dump();

@@ -63,6 +63,28 @@ TEST(TextFormatTest, AmountTextsNeverOverrunASmallBuffer) {
     EXPECT_STREQ(buffer, "99");
 }
 
+TEST(TextFormatTest, PriceUnitIcons) {
+    const struct {
+        int type;
+        const char* icon;
+    } cases[] = {{1, "Common/common-rmb.png"},
+                 {2, "Common/common-money.png"},
+                 {3, "Common/common-jiangquan.png"},
+                 {0, ""},
+                 {4, ""},
+                 {-1, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::getPriceType(c.type), c.icon) << c.type;
+        char icon[64];
+        std::memset(icon, 'x', sizeof icon);
+        Utils::getPriceType(c.type, icon);
+        EXPECT_STREQ(icon, c.icon) << c.type;
+    }
+    char small[8];
+    Utils::getPriceType(1, small);
+    EXPECT_STREQ(small, "Common/");
+}
+
 struct NameCase {
     int count;
     std::string name;

@@ -34,6 +34,7 @@
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "tests/support/servers/LotteryScript.h"
+#include "tools/demo/DemoShop.h"
 
 namespace {
 
@@ -128,25 +129,6 @@ Json::Value envelope(const Json::Value& data) {
     return answer;
 }
 
-std::vector<testsupport::hallapi::Goods> goodsOf(const Json::Value& list) {
-    std::vector<testsupport::hallapi::Goods> goods;
-    for (const Json::Value& g : list) {
-        testsupport::hallapi::Goods entry;
-        entry.id = g.get("id", 0).asInt();
-        entry.name = g.get("name", "").asString();
-        entry.desc = g.get("desc", "").asString();
-        entry.price = g.get("price", 0).asDouble();
-        entry.pType = g.get("pType", 0).asInt();
-        entry.type = g.get("type", 0).asInt();
-        entry.giveMoney = g.get("giveMoney", 0).asInt();
-        entry.giveCoin = g.get("giveCoin", 0).asInt();
-        entry.limitNum = g.get("limitNum", -1).asInt();
-        entry.limitNextId = g.get("limitNextId", -1).asInt();
-        goods.push_back(entry);
-    }
-    return goods;
-}
-
 // Profile edits: ModifyInfo answers with what was sent and the avatar of the
 // account, which becomes the uploaded picture's name once a ModifyImage
 // upload has come.
@@ -180,10 +162,10 @@ void answerProfileEdits(ApiServer& api, const Json::Value& profile) {
 }
 
 // The API answers: the scripted actions as they stand, the sign-in answers
-// from the profile, the heartbeat repeating the profile's balances (nothing
-// is won or lost on the demo account yet), the profile edits, and the goods
-// list.
-void scriptApi(ApiServer& api, const Json::Value& account, const std::string& assets) {
+// from the profile, the profile edits, and the shop with the heartbeat, which
+// read and write one wallet, returned for whatever else credits the account.
+std::shared_ptr<demo::Wallet> scriptApi(ApiServer& api, const Json::Value& account,
+                                        const std::string& assets) {
     const Json::Value& actions = account["api"];
     for (const std::string& action : actions.getMemberNames()) {
         std::vector<ApiServer::Reply> replies;
@@ -196,21 +178,19 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
     api.script("AutoRegister", {ApiServer::Reply::json(text(envelope(profile)))});
     api.script("Login", {ApiServer::Reply::json(text(envelope(profile)))});
 
-    testsupport::hallapi::HeartBeat beat;
-    beat.money = profile["money"].asInt();
-    beat.rmb = profile["rmb"].asInt();
-    beat.coin = profile["coin"].asInt();
-    beat.exp = profile["exp"].asInt();
-    beat.totalWin = profile["total_win"].asInt();
-    beat.totalBoard = profile["total_board"].asInt();
-    beat.totalCount = account["api"]["QxConfig"][0]["data"]["onlineInfo"]["totalCount"].asInt();
-    api.script("HeartBeat", {testsupport::hallapi::heartBeat(beat)});
-
     answerProfileEdits(api, profile);
 
-    const Json::Value& goods = account["goods"];
-    api.script("GoodsList",
-               {testsupport::hallapi::goodsList(goodsOf(goods["g1"]), goodsOf(goods["g3"]))});
+    // The shop and the heartbeat share one wallet.
+    Json::Value beat(Json::objectValue);
+    beat["cur_time"] = 0;
+    beat["totalCount"] = account["api"]["QxConfig"][0]["data"]["onlineInfo"]["totalCount"];
+    beat["exp"] = profile["exp"];
+    beat["total_win"] = profile["total_win"];
+    beat["total_board"] = profile["total_board"];
+    beat["hasNewMsg"] = 0;
+    beat["red_packet_address"] = -1;
+    std::shared_ptr<demo::Wallet> wallet = demo::walletOf(profile, account["goods"]);
+    demo::answerShop(api, wallet, beat);
 
     const Json::Value& pictures = account["pictures"];
     for (const std::string& path : pictures.getMemberNames()) {
@@ -222,6 +202,7 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
         }
         api.picture(path, ApiServer::Reply::bytes(bytes));
     }
+    return wallet;
 }
 
 // The copy of the settings file with every host pointing at the API server:
@@ -351,7 +332,9 @@ int main(int argc, char** argv) {
 
     const size_t slash = options.settings.find_last_of('/');
     const std::string assets = slash == std::string::npos ? "." : options.settings.substr(0, slash);
-    scriptApi(api, account, assets);
+    // The account's balances, which the shop's answers and the heartbeat
+    // share.
+    const std::shared_ptr<demo::Wallet> wallet = scriptApi(api, account, assets);
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];
