@@ -3,8 +3,11 @@
 // the 505 re-login prompt.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Scene/Bonus/BigWheelScene.h"
@@ -27,10 +30,33 @@ constexpr double kSlide = AlertDialog::kSlideSeconds + 2 * kFrame;
 class HeartbeatTest : public HallTest {
 protected:
     // Runs the heartbeat once a second until the answer with this hand count
-    // has been handled.
+    // has been handled. Once a beat is out the clock stands still (frames of
+    // no length) until its answer is in: on a slow machine a second beat sent
+    // meanwhile could be answered first.
     ::testing::AssertionResult answered(int totalBoard) {
-        if (!pump([&] { return model_->total_board == totalBoard; })) {
-            return ::testing::AssertionFailure() << "no answer with total_board " << totalBoard;
+        HttpPacket& beat = slot(1009);
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        auto late = [&] { return std::chrono::steady_clock::now() > until; };
+        while (model_->total_board != totalBoard) {
+            const int64_t sent = model_->heartbeatSentMs;
+            while (model_->heartbeatSentMs == sent && model_->total_board != totalBoard) {
+                if (late()) {
+                    return ::testing::AssertionFailure() << "no beat for " << totalBoard;
+                }
+                live(kFrame);
+                std::this_thread::sleep_for(1ms);
+            }
+            if (model_->total_board == totalBoard) {
+                break;
+            }
+            while (beat.status == 0) {
+                if (late()) {
+                    return ::testing::AssertionFailure() << "no answer for " << totalBoard;
+                }
+                eng::Director::getInstance()->mainLoop(0);
+                std::this_thread::sleep_for(1ms);
+            }
+            eng::Director::getInstance()->mainLoop(0);  // the answer is taken
         }
         return ::testing::AssertionSuccess();
     }
