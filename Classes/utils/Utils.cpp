@@ -88,6 +88,23 @@ void Utils::parseNums2(char* out, size_t size, int value) {
     copyBounded(out, size, parseNums2(value));
 }
 
+std::string Utils::getPriceType(int unit) {
+    switch (unit) {
+        case 1:
+            return "Common/common-rmb.png";
+        case 2:
+            return "Common/common-money.png";
+        case 3:
+            return "Common/common-jiangquan.png";
+        default:
+            return std::string();
+    }
+}
+
+void Utils::getPriceType(int unit, char* out, size_t size) {
+    copyBounded(out, size, getPriceType(unit));
+}
+
 std::string Utils::parseName(int count, const std::string& name) {
     // Widths in half units, so that an upper-case letter (1.5) is whole.
     const long long budget = 4LL * count;

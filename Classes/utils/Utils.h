@@ -52,6 +52,18 @@ public:
         parseNums2(out, N, value);
     }
 
+    // --- price units ---
+    // The icon of a price unit: 1 diamonds, 2 gold, 3 vouchers; "" for any
+    // other unit.
+    static std::string getPriceType(int unit);
+    // The same written into a caller's buffer of `size` bytes, always
+    // terminated and never overrun.
+    static void getPriceType(int unit, char* out, size_t size);
+    template <size_t N>
+    static void getPriceType(int unit, char (&out)[N]) {
+        getPriceType(unit, out, N);
+    }
+
     // --- names ---
     // The name cut to a display width of 2 x count units: a digit or a
     // lower-case letter is 1 unit, an upper-case letter 1.5, any other ASCII
