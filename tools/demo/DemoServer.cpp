@@ -33,6 +33,7 @@
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "tests/support/servers/LotteryScript.h"
+#include "tools/demo/DemoPurchases.h"
 
 namespace {
 
@@ -146,6 +147,21 @@ std::vector<testsupport::hallapi::Goods> goodsOf(const Json::Value& list) {
     return goods;
 }
 
+// The goods list: "g1" and "g3" from their entries, the diamond packs "g4"
+// as they stand in the account.
+ApiServer::Reply goodsList(const Json::Value& goods) {
+    Json::Value data(Json::objectValue);
+    for (const char* list : {"g1", "g3"}) {
+        Json::Value entries(Json::arrayValue);
+        for (const testsupport::hallapi::Goods& entry : goodsOf(goods[list])) {
+            entries.append(testsupport::hallapi::goodsEntry(entry));
+        }
+        data[std::string(list) + "_list"] = entries;
+    }
+    data["g4_list"] = goods["g4"].isArray() ? goods["g4"] : Json::Value(Json::arrayValue);
+    return ApiServer::Reply::json(text(envelope(data)));
+}
+
 // Profile edits: ModifyInfo answers with what was sent and the avatar of the
 // account, which becomes the uploaded picture's name once a ModifyImage
 // upload has come.
@@ -179,9 +195,7 @@ void answerProfileEdits(ApiServer& api, const Json::Value& profile) {
 }
 
 // The API answers: the scripted actions as they stand, the sign-in answers
-// from the profile, the heartbeat repeating the profile's balances (nothing
-// is won or lost on the demo account yet), the profile edits, and the goods
-// list.
+// from the profile, the profile edits, and the goods list.
 void scriptApi(ApiServer& api, const Json::Value& account, const std::string& assets) {
     const Json::Value& actions = account["api"];
     for (const std::string& action : actions.getMemberNames()) {
@@ -195,21 +209,10 @@ void scriptApi(ApiServer& api, const Json::Value& account, const std::string& as
     api.script("AutoRegister", {ApiServer::Reply::json(text(envelope(profile)))});
     api.script("Login", {ApiServer::Reply::json(text(envelope(profile)))});
 
-    testsupport::hallapi::HeartBeat beat;
-    beat.money = profile["money"].asInt();
-    beat.rmb = profile["rmb"].asInt();
-    beat.coin = profile["coin"].asInt();
-    beat.exp = profile["exp"].asInt();
-    beat.totalWin = profile["total_win"].asInt();
-    beat.totalBoard = profile["total_board"].asInt();
-    beat.totalCount = account["api"]["QxConfig"][0]["data"]["onlineInfo"]["totalCount"].asInt();
-    api.script("HeartBeat", {testsupport::hallapi::heartBeat(beat)});
-
     answerProfileEdits(api, profile);
 
     const Json::Value& goods = account["goods"];
-    api.script("GoodsList",
-               {testsupport::hallapi::goodsList(goodsOf(goods["g1"]), goodsOf(goods["g3"]))});
+    api.script("GoodsList", {goodsList(goods)});
 
     const Json::Value& pictures = account["pictures"];
     for (const std::string& path : pictures.getMemberNames()) {
@@ -349,6 +352,24 @@ int main(int argc, char** argv) {
     const size_t slash = options.settings.find_last_of('/');
     const std::string assets = slash == std::string::npos ? "." : options.settings.substr(0, slash);
     scriptApi(api, account, assets);
+
+    // One set of balances for the heartbeat, the diamond exchange and the
+    // test payments, which the hall connection is told of.
+    const Json::Value& profile = account["profile"];
+    demo::Balances start;
+    start.money = profile["money"].asInt();
+    start.rmb = profile["rmb"].asInt();
+    start.coin = profile["coin"].asInt();
+    start.vlevel = profile["vlevel"].asInt();
+    start.vmoney = profile["vmoney"].asInt();
+    testsupport::hallapi::HeartBeat beat;
+    beat.exp = profile["exp"].asInt();
+    beat.totalWin = profile["total_win"].asInt();
+    beat.totalBoard = profile["total_board"].asInt();
+    const Json::Value& config = account["api"]["QxConfig"][0]["data"];
+    beat.totalCount = config["onlineInfo"]["totalCount"].asInt();
+    demo::answerPurchases(api, hall, std::make_shared<demo::Wallet>(start),
+                          demo::quickPacks(config), beat);
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];
