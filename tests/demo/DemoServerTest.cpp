@@ -29,8 +29,6 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/LoginIntake.h"
 #include "app/AppSettings.h"
@@ -235,6 +233,44 @@ int portOf(const std::string& url) {
     std::smatch match;
     static const std::regex pattern(R"(^http://127\.0\.0\.1:([0-9]+)/)");
     return std::regex_search(url, match, pattern) ? std::stoi(match[1]) : 0;
+}
+
+// The status of a plain GET of `target` on 127.0.0.1:`port`, as the pay
+// platform sends its notice; 0 when there is no answer within five seconds.
+int plainGet(int port, const std::string& target) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request =
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            const auto until = clock_type::now() + 5s;
+            while (clock_type::now() < until) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 100) <= 0) {
+                    continue;
+                }
+                char chunk[1024];
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) {
+                    break;
+                }
+                answer.append(chunk, static_cast<size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    std::smatch match;
+    static const std::regex status(R"(^HTTP/1\.[01] ([0-9]{3}) )");
+    return std::regex_search(answer, match, status) ? std::stoi(match[1]) : 0;
 }
 
 class DemoServerTest : public ::testing::Test {
@@ -550,9 +586,7 @@ TEST_F(DemoServerTest, SellsQuickPurchasePacksAndCreditsATestPaymentOnTheHallCon
 
     // The Java part's test payment of six diamonds, then of the first gold
     // pack: each credited, pushed as 4007 and kept in the balances.
-    httplib::Client payer("127.0.0.1", portOf(copy.testPayHost));
-    payer.set_connection_timeout(5, 0);
-    payer.set_read_timeout(5, 0);
+    const int payPort = portOf(copy.testPayHost);
     const int firstPack = packs[0]["id"].asInt();
     const int firstGold = packs[0]["money"].asInt();
     const struct {
@@ -562,10 +596,9 @@ TEST_F(DemoServerTest, SellsQuickPurchasePacksAndCreditsATestPaymentOnTheHallCon
     auto now = start;
     for (const auto& p : payments) {
         SCOPED_TRACE(p.info);
-        auto answer =
-            payer.Get("/api.php?action=Testpay&callbackinfo=" + p.info + "&uid=10001&price=6.0");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(plainGet(payPort, "/api.php?action=Testpay&callbackinfo=" + p.info +
+                                        "&uid=10001&price=6.0"),
+                  200);
         EXPECT_EQ(hall.receive(1, 5s), (std::vector<int>{4007}));
         const auto after = balances();
         EXPECT_EQ(after, std::make_pair(now.first + p.money, now.second + p.rmb));
@@ -573,9 +606,9 @@ TEST_F(DemoServerTest, SellsQuickPurchasePacksAndCreditsATestPaymentOnTheHallCon
     }
     // A notice that names no price or kind credits nothing.
     for (const char* bad : {"0_-1_-1&uid=10001", "7_-1_-1&uid=10001&price=6", "x&price=6"}) {
-        auto answer = payer.Get(std::string("/api.php?action=Testpay&callbackinfo=") + bad);
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 400) << bad;
+        EXPECT_EQ(plainGet(payPort, std::string("/api.php?action=Testpay&callbackinfo=") + bad),
+                  400)
+            << bad;
     }
     EXPECT_EQ(balances(), now);
 
