@@ -92,6 +92,7 @@ TEST_F(EntryPointsTest, TheQuickPurchaseOpensOnceAndAnotherNodeUnderItsTagDoesNo
 
     ClosingProbe probe(&journal);
     first->setSelector(&probe, eng::selector(&ClosingProbe::onClosed));
+    driver.advance(RMBFastBuy::kSlideInSeconds + kFrame);
     tapButtonOf(first);
     driver.advance(RMBFastBuy::kSlideOutSeconds + kFrame);
     EXPECT_EQ(journal, (Journal{"closed"}));

@@ -107,6 +107,14 @@ protected:
         }
         return found;
     }
+    static MyButton* closeButtonOf(eng::Node* panel) {
+        for (eng::Node* child : panel->getChildren()) {
+            if (auto* button = dynamic_cast<MyButton*>(child); button && button->isClose) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
     static std::vector<std::string> pictures(eng::Node* panel, const std::string& name) {
         std::vector<std::string> at;
         for (eng::Node* child : panel->getChildren()) {
@@ -259,6 +267,10 @@ const PopUpKind kKinds[] = {
 };
 
 TEST_F(QuickBuyTest, APopUpOpensOnceSlidesInIgnoresTouchesWhileMovingAndSlidesOut) {
+    // A pack each, which a tap would pay for.
+    configure({pack(11, 50000, 5)});
+    listDiamonds({diamonds(1, "六钻", 6)});
+    model_->rmb = 0;
     for (const PopUpKind& kind : kKinds) {
         SCOPED_TRACE(kind.type);
         // Another node under the tag is neither returned nor closed.
@@ -288,15 +300,19 @@ TEST_F(QuickBuyTest, APopUpOpensOnceSlidesInIgnoresTouchesWhileMovingAndSlidesOu
         driver().advance(kind.slideOut);
         EXPECT_EQ(panel->getPosition(), eng::Point(400, 240));
         driver().tap(10, 10);
-        // Sliding out: the back key and touches change nothing.
+        // Sliding out: the buttons, the back key and touches change nothing.
+        tapOn(buyButtons(panel).at(0));
+        tapOn(closeButtonOf(panel));
         driver().pressBack();
         driver().tap(10, 10);
-        driver().advance(kind.slideOut / 2);
-        EXPECT_NE(driver().findByType(kind.type), nullptr) << "gone before its slide-out";
+        EXPECT_TRUE(javaRecord().payments.empty());
+        // Four frames of taps, three more: still short of the slide's end.
+        driver().advance(kind.slideOut - 6 * kFrame);
+        ASSERT_NE(driver().findByType(kind.type), nullptr) << "gone before its slide-out";
         EXPECT_GT(panel->getPositionY(), 240);
         EXPECT_LT(panel->getPositionY(), 240 + 640);
         EXPECT_EQ(probe.closed, 0);
-        driver().advance(kind.slideOut / 2 + kFrame);
+        driver().advance(6 * kFrame);
         EXPECT_EQ(driver().findByType(kind.type), nullptr);
         EXPECT_EQ(probe.closed, 1);
 
@@ -318,12 +334,7 @@ TEST_F(QuickBuyTest, TheBackKeyAndTheCloseButtonCloseAnOpenPopUp) {
             if (byKey) {
                 driver().pressBack();
             } else {
-                MyButton* close = nullptr;
-                for (eng::Node* child : kind.panel(popup)->getChildren()) {
-                    if (auto* button = dynamic_cast<MyButton*>(child); button && button->isClose) {
-                        close = button;
-                    }
-                }
+                MyButton* close = closeButtonOf(kind.panel(popup));
                 ASSERT_NE(close, nullptr);
                 EXPECT_EQ(pointText(close->getPosition()),
                           pointText(eng::Point(kind.panel(popup)->getContentSize().width - 10,

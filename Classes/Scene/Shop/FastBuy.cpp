@@ -203,7 +203,9 @@ void FastBuy::setSelector(eng::Ref* target, eng::SEL_CallFunc callback) {
 
 void FastBuy::buyCallBack(int index) {
     const Json::Value& pack = JsonRead::element(packs(), index);
-    if (!pack.isObject() || waiting_) {
+    // The buttons are asked before the pop-up: while the panel slides (also
+    // out, after a purchase) they do nothing either.
+    if (!pack.isObject() || waiting_ || moving_) {
         return;
     }
     KazModel* model = KazModel::getInstance();
@@ -247,7 +249,9 @@ void FastBuy::shopUpdate(float) {
 }
 
 void FastBuy::closeCallBack() {
-    stopFastBuy();
+    if (!moving_) {
+        stopFastBuy();
+    }
 }
 
 void FastBuy::close() {

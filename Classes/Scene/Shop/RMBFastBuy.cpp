@@ -215,6 +215,11 @@ void RMBFastBuy::setSelector(eng::Ref* target, eng::SEL_CallFunc callback) {
 }
 
 void RMBFastBuy::buyCallBack(int sort) {
+    // The buttons are asked before the pop-up: while the panel slides they
+    // do nothing either.
+    if (moving_) {
+        return;
+    }
     const Json::Value& pack = packOfSort(sort);
     const int price = JsonRead::intOf(pack, "price");
     // A pack without a price would hand the platform a payment of nothing.
@@ -227,7 +232,9 @@ void RMBFastBuy::buyCallBack(int sort) {
 }
 
 void RMBFastBuy::closeCallBack() {
-    stopFastBuy();
+    if (!moving_) {
+        stopFastBuy();
+    }
 }
 
 void RMBFastBuy::close() {
