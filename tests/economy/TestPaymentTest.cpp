@@ -13,8 +13,10 @@
 
 #include "Scene/Shop/FastBuy.h"
 #include "Scene/Shop/RMBFastBuy.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "tests/hall/HallFixture.h"
+#include "tests/support/HallButtons.h"
 #include "tests/support/JvmSupport.h"
 #include "tools/demo/DemoPurchases.h"
 #include "widgets/MyButton.h"
@@ -163,6 +165,37 @@ TEST_F(TestPaymentTest, APaymentIsCreditedPushedAndShownInTheBalances) {
     EXPECT_EQ(slot(1009).response["data"]["money"], 201000);
     EXPECT_EQ(slot(1009).response["data"]["rmb"], 4);
     EXPECT_EQ(slot(1009).response["data"]["coin"], 5);
+}
+
+TEST_F(TestPaymentTest, FromTheHallsDiamondButtonToTheNewBalanceOnTheHall) {
+    ASSERT_TRUE(loggedIntoHall());
+    model_->paySource = 0;
+    ASSERT_TRUE(testsupport::tapHallButton(driver(), GameHall::kDiamondAddTag));
+    RMBFastBuy* popup = RMBFastBuy::find();
+    ASSERT_NE(popup, nullptr) << driver().dump();
+    buyFirst(popup->getPanel());
+    Calls calls;
+    ASSERT_TRUE(paid(calls));
+    Calls payments;
+    for (const JavaCall& call : calls) {
+        if (call.method == "requestPay") {
+            payments.push_back(call);
+        }
+    }
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(payments[0].args[7], "201") << "the hall's pay source";
+    ASSERT_TRUE(pump([&] { return model_->rmb == 9; }));
+    takeJavaCalls();
+
+    // The hall shows the new diamonds once the pop-up has gone.
+    driver().pressBack();
+    driver().advance(RMBFastBuy::kSlideOutSeconds + kFrame);
+    EXPECT_EQ(RMBFastBuy::find(), nullptr);
+    GameHall* hall = GameHall::find();
+    ASSERT_NE(hall, nullptr);
+    auto* diamonds = dynamic_cast<eng::LabelTTF*>(hall->getChildByTag(GameHall::kDiamondTag));
+    ASSERT_NE(diamonds, nullptr);
+    EXPECT_EQ(diamonds->getString(), "9");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // test-pay host pointing at itself to SETTINGS_OUT, and prints one line:
 // "demo server ready: settings at SETTINGS_OUT". It runs until its standard
 // input ends or SIGINT/SIGTERM arrives, so it never outlives whoever started
-// it. What the account answers is in account.json beside this file.
+// it. What the account answers is in account.json beside this file; its
+// balances change with the diamond exchange and the test payments, which are
+// credited and pushed on the hall connection (DemoPurchases.h).
 
 #include <json/json.h>
 #include <poll.h>
