@@ -484,6 +484,25 @@ TEST_F(QuickBuyTest, ARefusedOrFailedExchangeKeepsThePopUpAndTheBalances) {
     }
 }
 
+TEST_F(QuickBuyTest, AnExchangeAnswerLackingABalanceKeepsThatBalance) {
+    configure({pack(11, 50000, 5)});
+    model_->rmb = 20;
+    model_->money = 1000;
+    model_->coin = 3;
+    api_.script(
+        "ExchangeMoney",
+        {ApiServer::Reply::json(R"({"ret":0,"desc":"","data":{"money":51000,"rmb":"15"}})")});
+    FastBuy* popup = open<FastBuy>();
+    ASSERT_NE(popup, nullptr);
+    tapOn(buyButtons(popup->getPanel())[0]);
+    ASSERT_TRUE(pump([&] { return !popup->isWaiting(); }));
+    EXPECT_EQ(model_->money, 51000);
+    EXPECT_EQ(model_->rmb, 20);
+    EXPECT_EQ(model_->coin, 3);
+    EXPECT_EQ(javaRecord().toasts,
+              (Calls{toastOf("fastBuy_waittingFor_buy"), toastOf("fastBuy_buyGold_success")}));
+}
+
 TEST_F(QuickBuyTest, ThePushedCreditReachesTheBalancesWithThePopUpStillOpen) {
     ASSERT_TRUE(loggedIntoHall());
     configure({pack(21, 300000, 30)});

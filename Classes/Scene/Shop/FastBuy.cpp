@@ -1,6 +1,7 @@
 #include "Scene/Shop/FastBuy.h"
 
 #include <string>
+#include <utility>
 
 #include "Scene/Shop/BuyNoticeLayer.h"
 #include "engine/actions/Actions.h"
@@ -237,9 +238,15 @@ void FastBuy::shopUpdate(float) {
         KazModel* model = KazModel::getInstance();
         const Json::Value& data = JsonRead::member(answer.response, "data");
         model->shopDirty = 0;
-        model->money = JsonRead::intOf(data, "money");
-        model->rmb = JsonRead::intOf(data, "rmb");
-        model->coin = JsonRead::intOf(data, "coin");
+        // A balance the answer lacks is kept, not zeroed.
+        for (const auto& [key, balance] :
+             {std::make_pair("money", &model->money), std::make_pair("rmb", &model->rmb),
+              std::make_pair("coin", &model->coin)}) {
+            const Json::Value& value = JsonRead::member(data, key);
+            if (value.isInt()) {
+                *balance = value.asInt();
+            }
+        }
         showToast(KazModel::getStr("fastBuy_buyGold_success"), 0);
         stopFastBuy();
         model->updateMoneyInRoom();
