@@ -26,6 +26,7 @@ namespace {
 using namespace halltest;
 
 constexpr const char* kTestPayProperty = "cardhall.testPay";
+constexpr size_t kPaySourceArg = 7;  // of requestPay
 
 class TestPaymentTest : public HallTest {
 protected:
@@ -183,7 +184,7 @@ TEST_F(TestPaymentTest, FromTheHallsDiamondButtonToTheNewBalanceOnTheHall) {
         }
     }
     ASSERT_EQ(payments.size(), 1u);
-    EXPECT_EQ(payments[0].args[7], "201") << "the hall's pay source";
+    EXPECT_EQ(payments[0].args[kPaySourceArg], "201") << "the hall's pay source";
     ASSERT_TRUE(pump([&] { return model_->rmb == 9; }));
     takeJavaCalls();
 
