@@ -101,13 +101,17 @@ bool parse(int argc, char** argv, Options& options) {
 // the VM would otherwise exit the process from its own thread mid-frame.
 // Without a VM the game still runs and its Java calls do nothing.
 // CARDHALL_AVATAR_PICK names the picture that the avatar picker returns as
-// chosen; without it the picker is cancelled.
+// chosen; without it the picker is cancelled. CARDHALL_TEST_PAY=1 makes every
+// payment succeed at once by requesting its test-pay callback.
 void startJava() {
     const std::string writable = eng::FileUtils::getInstance().getWritablePath();
     std::vector<std::string> options = {"-Djava.class.path=" CARDHALL_JAR,
                                         "-Dcardhall.writable=" + writable, "-Xrs"};
     if (const char* picked = std::getenv("CARDHALL_AVATAR_PICK"); picked && *picked) {
         options.push_back(std::string("-Dcardhall.avatarPick=") + picked);
+    }
+    if (const char* testPay = std::getenv("CARDHALL_TEST_PAY"); testPay && *testPay) {
+        options.push_back(std::string("-Dcardhall.testPay=") + testPay);
     }
     if (!eng::JniHelper::createJavaVM(options)) {
         eng::log("cardhall: no Java VM, the Java part does nothing");

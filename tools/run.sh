@@ -72,7 +72,8 @@ if [ "$demo" = 1 ]; then
     exit 1
   fi
   echo "$ready"
-  export CARDHALL_SETTINGS="$settings" CARDHALL_HOME="$home"
+  # Payments succeed at once against the demo server, which credits them.
+  export CARDHALL_SETTINGS="$settings" CARDHALL_HOME="$home" CARDHALL_TEST_PAY=1
 fi
 
 # The launcher gets neither end of the server's pipes. It runs in the

@@ -236,6 +236,44 @@ int portOf(const std::string& url) {
     return std::regex_search(url, match, pattern) ? std::stoi(match[1]) : 0;
 }
 
+// The status of a plain GET of `target` on 127.0.0.1:`port`, as the pay
+// platform sends its notice; 0 when there is no answer within five seconds.
+int plainGet(int port, const std::string& target) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request =
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            const auto until = clock_type::now() + 5s;
+            while (clock_type::now() < until) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 100) <= 0) {
+                    continue;
+                }
+                char chunk[1024];
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) {
+                    break;
+                }
+                answer.append(chunk, static_cast<size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    std::smatch match;
+    static const std::regex status(R"(^HTTP/1\.[01] ([0-9]{3}) )");
+    return std::regex_search(answer, match, status) ? std::stoi(match[1]) : 0;
+}
+
 class DemoServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -685,6 +723,107 @@ TEST_F(DemoServerTest, TheShopAndTheHeartbeatShareOneWallet) {
     EXPECT_TRUE(logs[0]["date"].isIntegral());
 
     eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
+// The quick purchases come out of the shop's wallet, and a test payment is
+// credited and told on the hall connection.
+TEST_F(DemoServerTest, SellsQuickPurchasePacksAndCreditsATestPaymentOnTheHallConnection) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    const AppSettings::Values copy = settings.values();
+    KazModel::getInstance()->signKey = copy.signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(copy.apiHosts[0] + "api.php?");
+    auto fetch = [&](int action, const std::function<void()>& send) -> const Json::Value& {
+        HttpPacket& packet = agent->packets[action - HttpAgent::kFirstAction];
+        packet.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return packet.status != 0; })) << action;
+        EXPECT_EQ(packet.status, 3) << packet.responseText;
+        return packet.response;
+    };
+
+    // The quick gold packs with the pay channel and its tiers; diamond packs.
+    const Json::Value& config = fetch(1034, [&] { agent->doGameConfig(); })["data"];
+    EXPECT_EQ(config["payOpen"]["open"].asInt(), 1);
+    EXPECT_EQ(config["pay"].size(), 3u);
+    const Json::Value& packs = config["shopConfig"]["fastbuy"];
+    ASSERT_GE(packs.size(), 2u);
+    for (const Json::Value& pack : packs) {
+        EXPECT_TRUE(pack["id"].isInt() && pack["money"].asInt() > 0 && pack["price"].asInt() > 0)
+            << pack;
+    }
+    const Json::Value& goods = fetch(1008, [&] { agent->doGoodsList(); })["data"];
+    ASSERT_GE(goods["g4_list"].size(), 2u);
+    for (const Json::Value& pack : goods["g4_list"]) {
+        EXPECT_TRUE(pack["sort"].isInt() && pack["name"].isString() && pack["price"].asInt() > 0)
+            << pack;
+    }
+    auto balances = [&] {
+        const Json::Value& beat = fetch(1009, [&] { agent->doHeartBeat(); })["data"];
+        return std::make_pair(beat["money"].asInt(), beat["rmb"].asInt());
+    };
+    const auto start = balances();
+
+    // The hall connection of the player, logged in.
+    const auto key = static_cast<unsigned char>(copy.scramblerKey);
+    FrameClient hall(config["bigHorn"]["port"].asInt(), key);
+    ASSERT_TRUE(hall.connected());
+    ASSERT_TRUE(hall.send(R"({"cmd":1001,"uid":10001})"));
+    EXPECT_EQ(hall.receive(2, 5s), (std::vector<int>{4001, 4006}));
+
+    // The Java part's test payment of six diamonds, then of the first gold
+    // pack: each credited, pushed as 4007 and kept in the balances.
+    const int payPort = portOf(copy.testPayHost);
+    const int firstPack = packs[0]["id"].asInt();
+    const int firstGold = packs[0]["money"].asInt();
+    const struct {
+        std::string info;
+        int money, rmb;  // gained
+    } payments[] = {{"0_-1_-1", 0, 6}, {"1_" + std::to_string(firstPack) + "_-1", firstGold, 0}};
+    auto now = start;
+    for (const auto& p : payments) {
+        SCOPED_TRACE(p.info);
+        EXPECT_EQ(plainGet(payPort, "/api.php?action=Testpay&callbackinfo=" + p.info +
+                                        "&uid=10001&price=6.0"),
+                  200);
+        EXPECT_EQ(hall.receive(1, 5s), (std::vector<int>{4007}));
+        const auto after = balances();
+        EXPECT_EQ(after, std::make_pair(now.first + p.money, now.second + p.rmb));
+        now = after;
+    }
+    // A notice that names no price or kind credits nothing.
+    for (const char* bad : {"0_-1_-1&uid=10001", "7_-1_-1&uid=10001&price=6", "x&price=6"}) {
+        EXPECT_EQ(plainGet(payPort, std::string("/api.php?action=Testpay&callbackinfo=") + bad),
+                  400)
+            << bad;
+    }
+    EXPECT_EQ(balances(), now);
+
+    // The diamonds pay for a pack through the exchange, on the same balances.
+    int cheapest = 0;
+    for (Json::ArrayIndex i = 1; i < packs.size(); ++i) {
+        if (packs[i]["price"].asInt() < packs[cheapest]["price"].asInt()) {
+            cheapest = static_cast<int>(i);
+        }
+    }
+    const Json::Value& pack = packs[cheapest];
+    ASSERT_LE(pack["price"].asInt(), now.second) << "the account cannot afford a pack";
+    const Json::Value& exchanged = fetch(1006, [&] { agent->doExchangeMoney(pack["id"].asInt()); });
+    EXPECT_EQ(exchanged["ret"].asInt(), 0) << exchanged;
+    const auto paid =
+        std::make_pair(now.first + pack["money"].asInt(), now.second - pack["price"].asInt());
+    EXPECT_EQ(std::make_pair(exchanged["data"]["money"].asInt(), exchanged["data"]["rmb"].asInt()),
+              paid);
+    EXPECT_EQ(balances(), paid);
+    eng::HttpClient::destroyInstance();
+
     server.closeInput();
     EXPECT_EQ(server.waitForExit(10s), 0);
 }

@@ -93,7 +93,9 @@ TEST_F(EntryPointsTest, TheQuickPurchaseOpensOnceAndAnotherNodeUnderItsTagDoesNo
 
     ClosingProbe probe(&journal);
     first->setSelector(&probe, eng::selector(&ClosingProbe::onClosed));
+    driver.advance(RMBFastBuy::kSlideInSeconds + kFrame);
     tapButtonOf(first);
+    driver.advance(RMBFastBuy::kSlideOutSeconds + kFrame);
     EXPECT_EQ(journal, (Journal{"closed"}));
     EXPECT_TRUE(childrenOfType("RMBFastBuy").empty());
     EXPECT_EQ(scene->getChildByTag(RMBFastBuy::kTag), profile);
@@ -257,21 +259,27 @@ TEST_F(EntryPointsTest, EveryPopUpClosesOnItsCloseButton) {
         const char* type;
         std::function<eng::Node*()> open;
         bool backCloses;
+        float slideIn, slideOut;  // 0: none
     } cases[] = {
-        {"RMBFastBuy", [] { return RMBFastBuy::startFastBuy(50, 0); }, true},
-        {"GetGift", [] { return GetGift::startGiveOut(); }, false},
-        {"SafeBoxLayer", [] { return SafeBoxLayer::startSafeLayer(50, 1122); }, true},
-        {"RewardLayer", [] { return RewardLayer::startRewLayer(); }, true},
+        {"RMBFastBuy", [] { return RMBFastBuy::startFastBuy(50, 0); }, true,
+         RMBFastBuy::kSlideInSeconds, RMBFastBuy::kSlideOutSeconds},
+        {"GetGift", [] { return GetGift::startGiveOut(); }, false, 0, 0},
+        {"SafeBoxLayer", [] { return SafeBoxLayer::startSafeLayer(50, 1122); }, true, 0, 0},
+        {"RewardLayer", [] { return RewardLayer::startRewLayer(); }, true, 0, 0},
     };
     for (const auto& c : cases) {
         eng::Node* popup = c.open();
         ASSERT_NE(popup, nullptr) << c.type;
         driver.frames(1);
+        driver.advance(c.slideIn);
         tapButtonOf(popup);
+        driver.advance(c.slideOut + (c.slideOut > 0 ? kFrame : 0));
         EXPECT_TRUE(childrenOfType(c.type).empty()) << c.type << "\n" << driver.dump();
         if (c.backCloses) {
             c.open();
+            driver.advance(c.slideIn + (c.slideIn > 0 ? kFrame : 0));
             driver.pressBack();
+            driver.advance(c.slideOut + (c.slideOut > 0 ? kFrame : 0));
             EXPECT_TRUE(childrenOfType(c.type).empty()) << c.type << ": the back key";
         }
     }

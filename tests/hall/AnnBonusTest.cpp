@@ -286,7 +286,7 @@ TEST_F(PopUpsTest, TheQuickBuyClosedAfterTheWindowTellsTheHall) {
         driver().frames(1);
         model_->money = 123456;
         RMBFastBuy::stopFastBuy();
-        driver().frames(1);
+        driver().advance(RMBFastBuy::kSlideOutSeconds + kFrame);
         EXPECT_FALSE(showsType("RMBFastBuy"));
         EXPECT_EQ(showsType("GameHall"), withHall);
         // The hall's gold label, where the hall shows one.

@@ -10,7 +10,9 @@
 // prints one line:
 // "demo server ready: settings at SETTINGS_OUT". It runs until its standard
 // input ends or SIGINT/SIGTERM arrives, so it never outlives whoever started
-// it. What the account answers is in account.json beside this file.
+// it. What the account answers is in account.json beside this file; its
+// balances change with the diamond exchange and the test payments, which are
+// credited and pushed on the hall connection (DemoPurchases.h).
 
 #include <json/json.h>
 #include <poll.h>
@@ -34,6 +36,7 @@
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "tests/support/servers/LotteryScript.h"
+#include "tools/demo/DemoPurchases.h"
 #include "tools/demo/DemoShop.h"
 
 namespace {
@@ -128,6 +131,35 @@ Json::Value envelope(const Json::Value& data) {
     answer["data"] = data;
     return answer;
 }
+
+// The shop's wallet as the purchases see it: the three balances are the
+// wallet's; the VIP level and amount, which only the purchases change, are
+// kept here.
+class ShopPurse : public demo::BalanceStore {
+public:
+    ShopPurse(std::shared_ptr<demo::Wallet> wallet, const demo::Balances& start)
+        : wallet_(std::move(wallet)), vip_(start) {}
+    demo::Balances get() const override {
+        std::lock_guard<std::mutex> lock(wallet_->mutex);
+        demo::Balances b = vip_;
+        b.money = wallet_->money;
+        b.rmb = wallet_->rmb;
+        b.coin = wallet_->coin;
+        return b;
+    }
+    void set(const demo::Balances& balances) override {
+        std::lock_guard<std::mutex> lock(wallet_->mutex);
+        wallet_->money = balances.money;
+        wallet_->rmb = balances.rmb;
+        wallet_->coin = balances.coin;
+        vip_.vlevel = balances.vlevel;
+        vip_.vmoney = balances.vmoney;
+    }
+
+private:
+    std::shared_ptr<demo::Wallet> wallet_;
+    demo::Balances vip_;
+};
 
 // Profile edits: ModifyInfo answers with what was sent and the avatar of the
 // account, which becomes the uploaded picture's name once a ModifyImage
@@ -335,6 +367,25 @@ int main(int argc, char** argv) {
     // The account's balances, which the shop's answers and the heartbeat
     // share.
     const std::shared_ptr<demo::Wallet> wallet = scriptApi(api, account, assets);
+
+    // The quick purchases and the test payments credit that same wallet and
+    // tell the hall connection; a diamond exchange of anything but a quick
+    // pack is the shop's.
+    const Json::Value& profile = account["profile"];
+    demo::Balances start;
+    start.vlevel = profile["vlevel"].asInt();
+    start.vmoney = profile["vmoney"].asInt();
+    testsupport::hallapi::HeartBeat beat;
+    beat.exp = profile["exp"].asInt();
+    beat.totalWin = profile["total_win"].asInt();
+    beat.totalBoard = profile["total_board"].asInt();
+    const Json::Value& config = account["api"]["QxConfig"][0]["data"];
+    beat.totalCount = config["onlineInfo"]["totalCount"].asInt();
+    demo::answerPurchases(api, hall, std::make_shared<ShopPurse>(wallet, start),
+                          demo::quickPacks(config), beat,
+                          [wallet](const ApiServer::Request& request) {
+                              return demo::answerExchange(*wallet, request);
+                          });
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];

@@ -177,6 +177,10 @@ std::shared_ptr<Wallet> walletOf(const Json::Value& profile, const Json::Value& 
     return wallet;
 }
 
+ApiServer::Reply answerExchange(Wallet& wallet, const ApiServer::Request& request) {
+    return exchangeMoney(wallet, goodsIdOf(request));
+}
+
 void answerShop(ApiServer& api, std::shared_ptr<Wallet> wallet, const Json::Value& beat) {
     api.respond("GoodsList", [wallet](const ApiServer::Request&) {
         std::lock_guard<std::mutex> lock(wallet->mutex);

@@ -40,6 +40,10 @@ struct Wallet {
 // The wallet from the account's profile and its "goods".
 std::shared_ptr<Wallet> walletOf(const Json::Value& profile, const Json::Value& goods);
 
+// ExchangeMoney of a shop pack, paid from the wallet.
+testsupport::ApiServer::Reply answerExchange(Wallet& wallet,
+                                             const testsupport::ApiServer::Request& request);
+
 // GoodsList, ExchangeMoney, ExchangeAward, GoodsLog and HeartBeat answered
 // from the wallet; `beat` gives the heartbeat's other members.
 void answerShop(testsupport::ApiServer& api, std::shared_ptr<Wallet> wallet,

@@ -470,6 +470,14 @@ void ApiServer::release() {
 }
 
 void ApiServer::serveApi(Request& request, int& status, std::string& body) {
+    if (!request.query.empty() && request.query.front().first == "action" &&
+        request.query.front().second == kTestPayAction) {
+        const Reply reply = replyTo(kTestPayAction, request, Reply::withStatus(404));
+        hold(reply);
+        status = reply.status;
+        body = reply.raw ? reply.body : scramble(reply.body, scramblerKey_);
+        return;
+    }
     if (request.names() != kApiMembers) {
         status = 400;
         return;

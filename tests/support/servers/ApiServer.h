@@ -39,6 +39,10 @@ class ApiServer {
 public:
     using ms = std::chrono::milliseconds;
     static constexpr ms kWait{5000};
+    // The pay platform's notice of a completed payment: "/api.php?" with
+    // action first, then callbackinfo and what the platform adds; unsigned.
+    // Answered by its script or responder, else 404.
+    static constexpr const char* kTestPayAction = "Testpay";
 
     // One answer.
     struct Reply {

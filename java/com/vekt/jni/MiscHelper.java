@@ -35,6 +35,8 @@ import java.util.Properties;
 public final class MiscHelper {
     private static final String WRITABLE_PROPERTY = "cardhall.writable";
     private static final String AVATAR_PICK_PROPERTY = "cardhall.avatarPick";
+    private static final String TEST_PAY_PROPERTY = "cardhall.testPay";
+    private static final int TEST_PAY_TIMEOUT_MS = 5000;
     private static final String DEVICE_FILE = "device.properties";
     private static final String NO_FILE = "noFile";
 
@@ -146,6 +148,33 @@ public final class MiscHelper {
                 payMode);
         print("pay request: " + title + ", " + price + ", point " + payPoint + ", source "
                 + paySource + ", mode " + payMode);
+        if ("1".equals(System.getProperty(TEST_PAY_PROPERTY, ""))) {
+            completeTestPayment(callback, uid, price);
+        }
+    }
+
+    // With the test payment on, the payment succeeds at once: the server is
+    // told by requesting its callback URL, as the pay platform would, with the
+    // payer and the amount paid. It runs on its own thread, never the game's.
+    private static void completeTestPayment(String callback, int uid, float price) {
+        final String url = callback + "&uid=" + uid + "&price=" + price;
+        Thread thread = new Thread(() -> {
+            int status = -1;
+            try {
+                java.net.HttpURLConnection connection =
+                        (java.net.HttpURLConnection) new java.net.URL(url).openConnection();
+                connection.setConnectTimeout(TEST_PAY_TIMEOUT_MS);
+                connection.setReadTimeout(TEST_PAY_TIMEOUT_MS);
+                status = connection.getResponseCode();
+                connection.disconnect();
+            } catch (IOException | RuntimeException e) {
+                print("test payment failed: " + e.getMessage());
+            }
+            record("testPayment", status);
+            print("test payment answered " + status);
+        }, "test-payment");
+        thread.setDaemon(true);
+        thread.start();
     }
 
     public static void shareToWX(String text, int scene, String title, String url) {
