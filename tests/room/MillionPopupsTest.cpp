@@ -415,10 +415,17 @@ TEST_F(MillionPopupsTest, UpChecksTheGoldDownLeavesTheQueueEachOnce) {
     EXPECT_EQ(queue(), nullptr) << "a touch outside removes it";
     EXPECT_EQ(table_->touches, 0);
 
-    list = openQueue(spectator);
+    // Queued while seated: both buttons at one point, the up button takes it.
+    million_->mySeatId = 4;
+    list = openQueue(R"({"number": 0, "rank": 1, "limit_money": 500000, "stand_money": 1,
+                         "base_money": 1})");
     ASSERT_NE(list, nullptr);
+    tap(screenPoint(list->getUpButton(), 42, 21));
+    EXPECT_FALSE(list->getUpButton()->isEnabled());
+    EXPECT_TRUE(list->getDownButton()->isEnabled());
+    EXPECT_EQ(sent(3).back(), parsed(R"({"cmd": 1017})"));
     driver().pressBack();
-    EXPECT_EQ(queue(), nullptr);
+    EXPECT_EQ(queue(), nullptr) << "the back key removes it";
 }
 
 }  // namespace

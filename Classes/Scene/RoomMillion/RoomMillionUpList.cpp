@@ -168,6 +168,11 @@ void RoomMillionUpList::myInit(JPacket& packet) {
     }
     if (up_) {
         up_->setVisible(showUp);
+        if (showUp && showDown) {
+            // Both at one point: the up button, made first, answers the touch
+            // (equal priorities would ask the later one first).
+            up_->setTouchPriority(-(kLevel + 2));
+        }
     }
     if (down_) {
         down_->setVisible(showDown);
