@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 
 namespace eng {
@@ -21,13 +22,38 @@ Scale9Sprite* Scale9Sprite::create(const std::string& pictureName, const Rect& c
     return nullptr;
 }
 
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    return createWithSpriteFrameName(frameName, Rect());
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName,
+                                                      const Rect& capInsets) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(frameName);
+    if (!frame || !frame->getTexture() || frame->isRotated()) {
+        return nullptr;
+    }
+    auto* sprite = new Scale9Sprite();
+    if (sprite->initWithTexture(frame->getTexture(), frame->getRect(), capInsets)) {
+        sprite->pictureName_ = frameName;
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
 bool Scale9Sprite::initWithFile(const std::string& pictureName, const Rect& capInsets) {
     Texture2D* texture = TextureCache::getInstance().addImage(pictureName);
     if (!texture) {
         return false;
     }
     pictureName_ = pictureName;
-    original_ = texture->getContentSize();
+    const Size whole = texture->getContentSize();
+    return initWithTexture(texture, Rect(0, 0, whole.width, whole.height), capInsets);
+}
+
+bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& area, const Rect& capInsets) {
+    original_ = area.size;
     insets_ = capInsets;
     if (insets_.size.width <= 0 || insets_.size.height <= 0) {
         insets_ = Rect(original_.width / 3, original_.height / 3, original_.width / 3,
@@ -44,7 +70,8 @@ bool Scale9Sprite::initWithFile(const std::string& pictureName, const Rect& capI
     const float ys[4] = {0, y0, y1, original_.height};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            Rect part(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]);
+            Rect part(area.origin.x + xs[column], area.origin.y + ys[row],
+                      xs[column + 1] - xs[column], ys[row + 1] - ys[row]);
             Sprite* sprite = Sprite::createWithTexture(texture);
             if (!sprite) {
                 return false;

@@ -20,6 +20,11 @@ public:
     // of the picture's width and height.
     static Scale9Sprite* create(const std::string& pictureName);
     static Scale9Sprite* create(const std::string& pictureName, const Rect& capInsets);
+    // The same from a frame of a loaded sheet (not rotated); insets count from
+    // the frame's top left. Null when the frame is not loaded.
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName);
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName,
+                                                   const Rect& capInsets);
 
     bool initWithFile(const std::string& pictureName, const Rect& capInsets);
     void setPreferredSize(const Size& size);
@@ -32,6 +37,7 @@ public:
 
 private:
     void layout();
+    bool initWithTexture(Texture2D* texture, const Rect& area, const Rect& capInsets);
 
     std::string pictureName_;
     Rect insets_;

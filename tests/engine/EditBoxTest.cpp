@@ -13,6 +13,8 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/TouchRecorder.h"
 
@@ -194,6 +196,38 @@ TEST(Scale9SpriteTest, CornersKeepTheirSizeAndTheMiddleStretches) {
             EXPECT_FALSE(sprite->getChildByTag(4)->isVisible());
         }
         sprite->removeFromParent();
+    }
+}
+
+// A frame of a sheet stretches like a picture of its own, cut from the frame's
+// area of the sheet.
+TEST(Scale9SpriteTest, AFrameIsCutFromItsAreaOfTheSheet) {
+    testsupport::HeadlessDriver driver;
+    eng::Scene* scene = driver.runScene(eng::Scene::create());
+    EXPECT_EQ(eng::Scale9Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Test/test_sheet.plist");
+    // test_b.png: 64 x 32 at (64, 0) of the sheet.
+    eng::Scale9Sprite* sprite =
+        eng::Scale9Sprite::createWithSpriteFrameName("test_b.png", Rect(16, 8, 32, 16));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(64, 32));
+    sprite->setPreferredSize(Size(100, 50));
+    scene->addChild(sprite);
+    const struct {
+        int part;
+        Rect picture;  // of the sheet
+        Rect placed;   // in the sprite's space
+    } cases[] = {
+        {0, Rect(64, 0, 16, 8), Rect(0, 42, 16, 8)},
+        {4, Rect(80, 8, 32, 16), Rect(16, 8, 68, 34)},
+        {8, Rect(112, 24, 16, 8), Rect(84, 0, 16, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        auto* part = dynamic_cast<eng::Sprite*>(sprite->getChildByTag(c.part));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->getTextureRect(), c.picture);
+        EXPECT_EQ(part->boundingBox(), c.placed);
     }
 }
 

@@ -139,16 +139,20 @@ void RoomInfo::updateTip(float) {
 
 void RoomInfo::resetTip() {
     tipIndex_ = 0;
+    shuffleTips(tipOrder_);
+    initCurTip();
+}
+
+void RoomInfo::shuffleTips(int (&order)[kTipCount]) {
     for (int i = 0; i < kTipCount; ++i) {
-        tipOrder_[i] = i;
+        order[i] = i;
     }
     for (int i = 0; i < kTipCount - 1; ++i) {
         const int j = i + randomBelow(kTipCount - 1 - i);
-        const int kept = tipOrder_[i];
-        tipOrder_[i] = tipOrder_[j];
-        tipOrder_[j] = kept;
+        const int kept = order[i];
+        order[i] = order[j];
+        order[j] = kept;
     }
-    initCurTip();
 }
 
 void RoomInfo::initCurTip() {

@@ -43,6 +43,9 @@ public:
     // shuffled: tip 24 closes every cycle.
     void resetTip();
     void initCurTip();
+    // order[i] := i, then the first 23 shuffled in place; the million table's
+    // strip shares it.
+    static void shuffleTips(int (&order)[kTipCount]);
 
     void updateSysTime(float dt);
     void updateTime(float dt);
