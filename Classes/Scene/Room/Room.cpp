@@ -82,12 +82,12 @@ bool Room::init() {
         addChild(table, -1);
     }
     if (eng::Sprite* id =
-            eng::Sprite::create(TextFormat::format("Room/room-id{}.png", {model->roomId}))) {
+            eng::Sprite::create(TextFormat::format("Room/room-id%d.png", {model->roomId}))) {
         id->setPosition(350, 215);
         addChild(id, -1);
     }
     if (eng::Sprite* bet =
-            eng::Sprite::create(TextFormat::format("Room/room-bet{}.png", {model->roomId}))) {
+            eng::Sprite::create(TextFormat::format("Room/room-bet%d.png", {model->roomId}))) {
         bet->setAnchorPoint(eng::Point(0, 0.5f));
         bet->setPosition(400, 215);
         addChild(bet, -1);
@@ -1333,7 +1333,7 @@ void Room::handler_server_chat_bc(JPacket& packet) {
         const char* phrase = model->getRoomChatStr(chatid + (sex == 2 ? 20 : 0));
         text = phrase ? phrase : "";
         Sound::getInstance()->playEffect(
-            TextFormat::format("Sound/{}_chat{}.ogg", {sex == 1 ? "m" : "f", chatid}).c_str());
+            TextFormat::format("Sound/%s_chat%d.ogg", {sex == 1 ? "m" : "f", chatid}).c_str());
     }
     if (tips_) {
         tips_->showChat(getPosBySeatid(seatid), text);
