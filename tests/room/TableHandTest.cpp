@@ -285,6 +285,21 @@ TEST_F(TableHandTest, ASitDownStartsFromAnEmptyRecord) {
     EXPECT_EQ(room_->seat(3)->getUid(), 8004);
 }
 
+TEST_F(TableHandTest, InResyncModeAndForUnknownCommandsNothingChanges) {
+    room_->resyncMode = true;
+    feed(R"({"cmd":4001,"seatid":2,"uid":8003,"name":"late"})");
+    feed(R"({"cmd":4016,"seatid":2,"chatid":0,"text":"hi"})");
+    feed(R"({"cmd":4009,"cur_round":1,"cur_bet":100,"total_bet":200,"seatids":[0,2]})");
+    room_->resyncMode = false;
+    feed(R"({"cmd":4999,"seatid":2,"uid":8003})");
+    feed(R"({"cmd":"4001","seatid":2,"uid":8003})");
+    EXPECT_EQ(model_->players[2].uid, -1);
+    EXPECT_TRUE(model_->chatRecord.empty());
+    EXPECT_EQ(model_->total_bet, 0);
+    EXPECT_FALSE(room_->busy);
+    EXPECT_EQ(room_->chips()->chipCount(), 0);
+}
+
 TEST_F(TableHandTest, ChatPhrasesFollowTheSendersSexAndUnknownOnesAreDropped) {
     std::string phrases = "<plist><dict>";
     for (int n = 1; n <= 8; ++n) {

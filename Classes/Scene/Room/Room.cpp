@@ -785,9 +785,6 @@ void Room::handler_server_table_info_uc(JPacket& packet) {
             model->keepTableBet(player.bet);
         }
         if (model->state == 2) {
-            if (tips_) {
-                tips_->showTime(position, JsonRead::intOf(message, "remaining_time"));
-            }
             if (isMyPlayer(seatid) && JsonRead::sizeOf(ownCards) > 0 && cards_) {
                 for (int slot = 0; slot < RoomCard::kSlots; ++slot) {
                     cards_->showHoleCard(slot, cardAt(ownCards, slot));
@@ -805,6 +802,9 @@ void Room::handler_server_table_info_uc(JPacket& packet) {
                 }
             }
         }
+    }
+    if (model->state == 2 && tips_) {
+        tips_->showTime(-1, JsonRead::intOf(message, "remaining_time"));
     }
     if (info_) {
         info_->stopTip();
