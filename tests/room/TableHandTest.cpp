@@ -213,6 +213,21 @@ TEST_F(TableHandTest, AHandWithAntesEndsWithTheWinnersCardsThePanelAndAClearTabl
     EXPECT_EQ(model_->total_bet, 0);
 }
 
+TEST_F(TableHandTest, ASecondEndOfHandBeforeTheClearIsWhatTheDelayedStepsRead) {
+    seatPlayers(0, player(0, kOwnUid, 1) + "," + player(2, 8003, 2));
+    auto end = [](int winner, int money) {
+        return R"({"cmd":4014,"win_seatid":)" + std::to_string(winner) +
+               R"(,"holes":[1,2,3,4,5],"total_bet":200,"players":[{"seatid":2,"win":1,)"
+               R"("bet":100,"money":)" +
+               std::to_string(money) + "}]}";
+    };
+    feed(end(2, 50100));
+    driver().advance(0.5);
+    feed(end(2, 777));
+    driver().advance(0.6);
+    EXPECT_EQ(model_->players[2].money, 777) << "the first message's step read the second";
+}
+
 TEST_F(TableHandTest, TheOwnRemovalLeavesByItsType) {
     const struct {
         int type;
