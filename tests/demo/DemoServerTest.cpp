@@ -31,6 +31,8 @@
 
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/LoginIntake.h"
+#include "Scene/Room/Room.h"
+#include "Scene/Room/RoomPlayer.h"
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Plist.h"
@@ -643,8 +645,15 @@ TEST_F(DemoServerTest, TheDemoHallListsItsRoomsAndItsQuickStartReachesTheTable) 
     ASSERT_TRUE(pump([&] { return slot(1036).status != 0; }));
     ASSERT_EQ(slot(1036).status, 3) << slot(1036).responseText;
     EXPECT_GT(slot(1036).response["data"]["port"].asInt(), 0);
-    // The demo's table server accepts the login: the table opens.
+    // The demo's table server accepts the login: the table opens, seats the
+    // player and deals him into a banker hand.
     ASSERT_TRUE(pump([&] { return driver_.findByType("Room") != nullptr; })) << driver_.dump();
+    auto* table = dynamic_cast<Room*>(driver_.findByType("Room"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(pump([&] { return table->seat(0) && table->seat(0)->getUid() == model->uid; }))
+        << driver_.dump();
+    ASSERT_TRUE(pump([&] { return model->banker_uid != 0; }));
+    EXPECT_NE(model->banker_uid, model->uid);
     TcpClient::getInstance()->disconnect(1);
     TcpClient::getInstance()->reset_response_queue();
 

@@ -7,6 +7,7 @@
 
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Room/Room.h"
+#include "Scene/Room/RoomBack.h"
 #include "Scene/Room/RoomMessages.h"
 #include "engine/core/Director.h"
 #include "net/JPacket.h"
@@ -115,7 +116,15 @@ TEST(RoomSceneTest, TheBackKeyLeavesTheTableForTheHall) {
     EXPECT_EQ(model->backFromBackground, 0);
     EXPECT_EQ(model->seatid, 0) << "the table state starts afresh";
 
+    // The back key opens the leave pop-up; its hall button leaves.
     driver.pressBack();
+    driver.advance(RoomBack::kSlideSeconds + 0.1);
+    eng::Node* popup = driver.findByType("RoomBack");
+    ASSERT_NE(popup, nullptr) << driver.dump();
+    const eng::Node* box = popup->getChildByTag(RoomBack::kContainerTag);
+    ASSERT_NE(box, nullptr);
+    const eng::Point hall = box->convertToWorldSpace(eng::Point(294, 88));
+    driver.tap(hall.x, hall.y);
     driver.frames(1);
     ASSERT_TRUE(server.waitForMessages(1));
     EXPECT_EQ(server.messages()[0].cmd, 1002);

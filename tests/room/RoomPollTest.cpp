@@ -219,6 +219,39 @@ TEST_F(RoomPollTest, ABusyTableKeepsItsMessagesQueuedUntilItIsFree) {
     EXPECT_EQ(room_->handled, std::vector<int>{4010});
 }
 
+TEST_F(RoomPollTest, TwoFramesInOneWriteTakeTwoFrames) {
+    ASSERT_TRUE(connected(1));
+    ASSERT_TRUE(pump([] { return TcpClient::getInstance()->pendingEvents() == 0; }));
+    room_->handled.clear();
+    ASSERT_TRUE(server_->sendRaw(FrameServer::frame(R"({"cmd":4017,"seatid":1,"faceid":2})", key_) +
+                                 FrameServer::frame(R"({"cmd":4025,"seatid":1})", key_)));
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (TcpClient::getInstance()->pendingEvents() < 2 &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(TcpClient::getInstance()->pendingEvents(), 2);
+    driver().frames(1);
+    EXPECT_EQ(room_->handled, std::vector<int>{4017});
+    driver().frames(1);
+    EXPECT_EQ(room_->handled, (std::vector<int>{4017, 4025}));
+}
+
+TEST_F(RoomPollTest, AMessageDuringADealWaitsForItsEnd) {
+    ASSERT_TRUE(connected(1));
+    ASSERT_TRUE(pump([] { return TcpClient::getInstance()->pendingEvents() == 0; }));
+    room_->handled.clear();
+    ASSERT_TRUE(
+        server_->sendFrame(R"({"cmd":4061,"seatids":[0,1],"card_type":4,"cards":[1,2,3,4,5]})"));
+    ASSERT_TRUE(pump([&] { return room_->dealing; }));
+    ASSERT_TRUE(server_->sendFrame(R"({"cmd":4065,"seatid":1})"));
+    ASSERT_TRUE(arrives());
+    driver().frames(10);
+    EXPECT_EQ(room_->handled, std::vector<int>{4061}) << "the deal holds the table";
+    ASSERT_TRUE(pump([&] { return room_->handled.size() == 2; }));
+    EXPECT_FALSE(room_->dealing);
+}
+
 TEST_F(RoomPollTest, BackFromTheBackgroundItWaitsSixtyFramesAndResyncsAfterFifteenSeconds) {
     ASSERT_TRUE(connected(1));
     for (int away : {15, 16}) {

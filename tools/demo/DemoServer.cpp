@@ -36,6 +36,7 @@
 #include "tests/support/servers/FrameServer.h"
 #include "tests/support/servers/HallScripts.h"
 #include "tests/support/servers/LotteryScript.h"
+#include "tests/support/servers/TableScript.h"
 #include "tools/demo/DemoPurchases.h"
 #include "tools/demo/DemoShop.h"
 
@@ -347,9 +348,9 @@ int main(int argc, char** argv) {
     ApiServer api(static_cast<unsigned char>(key), signKey);
     FrameServer hall(static_cast<unsigned char>(key));
     FrameServer lottery(static_cast<unsigned char>(key));
-    // Both tables' server: it accepts the table login; the hands come later.
+    // Both tables' server: the classic table seats the player and deals
+    // scripted hands.
     FrameServer tables(static_cast<unsigned char>(key));
-    tables.answer(1001, {R"({"cmd":4000})"});
     if (!api.start() || !hall.start() || !lottery.start() || !tables.start()) {
         std::cerr << "cardhall-demo-server: cannot listen on 127.0.0.1\n";
         return 1;
@@ -386,6 +387,14 @@ int main(int argc, char** argv) {
                           [wallet](const ApiServer::Request& request) {
                               return demo::answerExchange(*wallet, request);
                           });
+
+    testsupport::TableScript::Player seated;
+    seated.uid = profile["uid"].asInt();
+    seated.name = profile["name"].asString();
+    seated.sex = profile["sex"].asInt();
+    seated.money = profile["money"].asInt();
+    seated.rmb = profile["rmb"].asInt();
+    testsupport::TableScript::script(tables, seated);
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];

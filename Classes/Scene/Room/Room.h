@@ -2,9 +2,20 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "model/PlayerModel.h"
 
-class JPacket;
+#include "net/JPacket.h"
+
+class RoomAction;
 class RoomCard;
+class RoomChip;
+class RoomInfo;
+class RoomPlayer;
+class RoomTip;
+
+// The last end-of-hand message (4014 or 4066), read again by the delayed
+// steps of the settlement.
+extern JPacket endJpacket;
 
 namespace eng {
 class Scene;
@@ -52,10 +63,6 @@ class Scene;
 // in handler_cmd, reconnects at once on every drop, resynchronises after a
 // long stay in the background, and maps seat ids to screen positions around
 // the own seat.
-//
-// For now the table shows its picture and the cards layer, and the back key
-// leaves for the hall; of the handlers, the table state (4006) ends resync
-// mode and a refused login (4002) is answered.
 class Room : public eng::Layer {
 public:
     static constexpr int kTag = 100000;
@@ -69,18 +76,70 @@ public:
     // Drops in a row: from the first the toast, beyond the second the alert.
     static constexpr int kReconnectToastAfter = 59;
     static constexpr int kReconnectAlertAfter = 300;
-    // The seats layer, and the cards layer inside it.
+    // The layers of the table, by tag; the cards layer sits in the seats
+    // layer, the tips and the broadcast bar in the top layer.
+    static constexpr int kOwnBorderTag = 0;
+    static constexpr int kPlayerBorderTag = 111;
     static constexpr int kSeatsLayerTag = 11;
+    static constexpr int kChipsLayerTag = 12;
+    static constexpr int kInfoLayerTag = 14;
+    static constexpr int kTopLayerTag = 16;
     static constexpr int kCardsTag = 15;
+    static constexpr int kChipTag = 10;
+    static constexpr int kTipsTag = 16;
+    static constexpr int kMarqueeTag = 1000;
+    static constexpr int kBalanceZ = 100;
+    // The chips layer's z while dealing, while betting, at the end of a hand.
+    static constexpr int kChipsUnder = 15;
+    static constexpr int kChipsOver = 45;
+    static constexpr int kChipsTop = 100;
+    static constexpr float kTurnTime = 20;
+    static constexpr int kRoundLimit = 20;
+    // The deal: the first card at 0.50 s, then one every 0.17 s.
+    static constexpr float kDealStart = 0.33f;
+    static constexpr float kDealStep = 0.17f;
+    // A banker hand's end: one hand shown every 1.5 s from 0.5 s.
+    static constexpr float kShowFirst = 0.5f;
+    static constexpr float kShowStep = 1.5f;
+    static constexpr float kResultAfter = 2.0f;
+    static constexpr float kWinMoneyDelay = 2.0f;
+    static constexpr float kResetAfterMoney = 0.8f;
+    // A hand with antes: winner's cards at 1.0 s, the panel at 2.0 s, cleared at 2.3 s.
+    static constexpr float kWinCardAt = 1.0f;
+    static constexpr float kBalanceAt = 2.0f;
+    static constexpr float kResetAt = 2.3f;
+    static constexpr float kBankerRoll = 3.0f;
+    static constexpr float kReenterFade = 0.5f;
+    // Shake to bet: the reading in m/s^2, the gap between two bets.
+    static constexpr double kGravity = 9.81;
+    static constexpr double kShakeLimit = 15;
+    static constexpr double kRestLimit = 0.01;
+    static constexpr int kShakeGapTenths = 15;
+    static constexpr int kShakeMinGold = 70000;
+    // Action ids of the widgets.
+    static constexpr int kReadyAction = 5;
+    static constexpr int kChatAction = 6;
+    static constexpr int kBuyAction = 10;
+    static constexpr int kLeaveAction = 11;
+    static constexpr int kSwitchAction = 21;
+    static constexpr int kHallAction = 22;
+    static constexpr int kCancelAction = 23;
+    static constexpr int kHasBullAction = 35;
+    static constexpr int kHintAction = 37;
+    static constexpr int kCardAction = 40;
 
     ENGINE_CREATE_FUNC(Room)
     // A new scene holding a new table layer under kTag.
     static eng::Scene* scene();
 
     bool init() override;
+    // The widgets of the table (chips, info, action bar, seats, cards, tips).
+    void initRoom();
+    // Clears the model's result callback when it still names this table.
     void onExit() override;
-    // Leaves the table: the leave message, then the hall.
+    // Opens the leave pop-up.
     void keyBackClicked() override;
+    void didAccelerate(eng::Acceleration* acceleration) override;
     void keyMenuClicked() override {}
     const char* typeName() const override { return "Room"; }
 
@@ -108,7 +167,41 @@ public:
     int getSexBySeatid(int seatid) const;
     bool isState(int state) const;
 
+    // Moves the chips layer to z.
+    void changeCoinLayer(int z);
+    // Stops the seats' turn clocks and the tips' clocks.
+    void stopAllTimer();
+    // The own seat record's balances into the model, the own stake kept.
+    void syncPlayerInfo();
+    // The central model's result callback: asks for fresh balances.
+    void updateFromBuyMoney(int result);
+    // The widgets' one entry (action ids above).
+    void actionCallBack(int id);
+    // The bankrupt dialog's answer: 1 the hall, else a recharge.
+    void bankruptTip(int answer);
+    void shakeBuyCaiPiao();
+
+    // The hand's steps.
+    void faPaiOver(float dt);
+    void showWinCard();
+    void showBalance();
+    void showPlayerCards();
+    void showBalanceResult();
+    void resetGame();
+    void resetPlayer();
+    void stopBanker(float dt);
+    void checkShowTimeCount();
+    void nextUserEnterBet();
+    void checkPropInfo();
+    void startTip();
+
     RoomCard* cards() const { return cards_; }
+    RoomChip* chips() const { return chips_; }
+    RoomInfo* info() const { return info_; }
+    RoomTip* tips() const { return tips_; }
+    RoomAction* actionBar() const { return action_; }
+    RoomPlayer* seat(int position) const;
+    eng::Node* chipsLayer() const { return chipsLayer_; }
 
     // The table waits for its full state; everything else is dropped.
     bool resyncMode = false;
@@ -117,11 +210,30 @@ public:
     // A deal or an end-of-hand show runs: no event is taken meanwhile.
     bool busy = false;
     int backgroundFrames = 0;
+    bool dealing = false;
+    bool allInSeen = false;
 
 #define ROOM_DECLARE_HANDLER(cmd, name) virtual void name(JPacket& packet);
     ROOM_SERVER_HANDLERS(ROOM_DECLARE_HANDLER)
 #undef ROOM_DECLARE_HANDLER
 
 private:
-    RoomCard* cards_ = nullptr;  // a child
+    // The deal of five cards to every listed seat.
+    void dealCards(const Json::Value& seatids, const Json::Value& cards);
+    // The seat of a position shows its record.
+    void fillSeat(int position, const PlayerModel& player);
+    void showBullButtons(int handType);
+    int bankerPosition() const;
+    void countHand();
+    void sendBets(int position, int stake, int count);
+
+    // Children, or children of the layers.
+    RoomCard* cards_ = nullptr;
+    RoomChip* chips_ = nullptr;
+    RoomInfo* info_ = nullptr;
+    RoomTip* tips_ = nullptr;
+    RoomAction* action_ = nullptr;
+    RoomPlayer* seats_[kSeats] = {};
+    eng::Node* chipsLayer_ = nullptr;
+    eng::Node* tableNotice_ = nullptr;
 };

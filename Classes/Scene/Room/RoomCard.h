@@ -175,6 +175,33 @@ public:
     eng::Point rowPlace(int position, int slot);
     eng::Point deckRestPoint() const { return deckRest_; }
     eng::Point deckTablePoint() const { return deckTable_; }
+    // Where a comparison shows the two rows: the actor's starts `offset`
+    // right of the centre, `step` apart, the target's mirrored left of it, at
+    // height `y` (below 0: half the screen).
+    struct CompareLayout {
+        float offset = 74;
+        float step = 20;
+        float y = -1;
+    };
+    CompareLayout compareLayout;
+    static constexpr float kCompareMove = 1.0f;
+    static constexpr float kCompareStay = 3.0f;
+    static constexpr float kLightningAt = 1.0f;
+    static constexpr float kFireAt = 3.5f;
+    static constexpr float kPanelHideAt = 4.0f;
+    static constexpr float kOwnUpAt = 4.4f;
+    static constexpr float kCompareEndAt = 5.0f;
+    static constexpr int kLightningTag = 20;
+    static constexpr int kFireTag = 21;
+    static constexpr int kCompareNameTag = 22;    // + 0 actor, 1 target
+    static constexpr int kCompareAvatarTag = 24;  // + 0 actor, 1 target
+    // Two hands compared: the rows move to the middle, stay and move back;
+    // the lightning and the panel, the fire over the loser, then the loser's
+    // mark. Nothing while another comparison runs.
+    void compareCard(int actor, int target, int loser, int actorSeatid, int targetSeatid);
+    bool isComparing() const { return comparing_; }
+    int compareLoser() const { return compareLoser_; }
+
     // The sound of a running compare, stopped on exit.
     unsigned compareSound = 0;
 
@@ -207,4 +234,11 @@ private:
     float rowX_ = 0, rowY_ = 0, rowStep_ = 0, cardWidth_ = 48;
     int markKinds_[kMarkPositions] = {0, 0, 0, 0, 0, 0, 0};
     std::vector<eng::Node*> shown_;  // retained
+    void compareStep(int step);
+    bool comparing_ = false;
+    bool compareOwn_ = false;
+    bool compareOwnTurned_ = false;
+    int comparePositions_[2] = {-1, -1};
+    int compareSeatids_[2] = {-1, -1};
+    int compareLoser_ = -1;
 };
