@@ -168,4 +168,37 @@ TEST_F(MillionTipTest, OwnStakesShowPerSeatAndZeroHidesThem) {
     EXPECT_FALSE(tips_->getChildByTag(T::kMyStakeBackTagBase + 3)->isVisible());
 }
 
+TEST_F(MillionTipTest, BubblesAndFacesStandAtThisTablesPoints) {
+    const struct {
+        int position;
+        eng::Point text;
+        float anchorX;
+    } bubbles[] = {{0, {400, 177}, 0.5f}, {2, {660, 373}, 1}, {4, {138, 224}, 0}};
+    for (const auto& b : bubbles) {
+        SCOPED_TRACE(b.position);
+        const std::string said = "bubble " + std::to_string(b.position);
+        tips_->showChat(b.position, said);
+        eng::Node* label = driver_->findByText(said);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getPosition(), b.text);
+        EXPECT_FLOAT_EQ(label->getAnchorPoint().x, b.anchorX);
+    }
+    const size_t before = tips_->getChildren().size();
+    tips_->showFace(7, 1);
+    tips_->showFace(-1, 1);
+    tips_->showBox(2, 4, 100);  // no prize picture for kind 4
+    tips_->showBox(5, 1, 100);  // off the table
+    EXPECT_EQ(tips_->getChildren().size(), before);
+    tips_->showFace(6, 1);
+    ASSERT_EQ(tips_->getChildren().size(), before + 1);
+    size_t faces = 0;
+    for (eng::Node* child : tips_->getChildren()) {
+        faces += child->getPosition() == eng::Point(1115, 330) ? 1 : 0;
+    }
+    EXPECT_EQ(faces, 1u);
+    driver_->advance(4);
+    // Three bubbles with their texts, and the face.
+    EXPECT_EQ(tips_->getChildren().size(), before - 6) << "an effect stayed";
+}
+
 }  // namespace
