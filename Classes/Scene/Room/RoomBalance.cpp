@@ -51,6 +51,17 @@ bool RoomBalance::init() {
             background_->addChild(empty, 0, i);
         }
     }
+    addButtons();
+
+    background_->runAction(
+        eng::Sequence::create(eng::MoveTo::create(kSlideInSeconds, rest_),
+                              eng::CallFunc::create(this, eng::selector(&RoomBalance::downOver))));
+    moving_ = 1;
+    scheduleOnce(&RoomBalance::timeout, kTimeoutSeconds);
+    return true;
+}
+
+void RoomBalance::addButtons() {
     const float middle = background_->getContentSize().width / 2;
     const struct {
         const char* normal;
@@ -65,20 +76,13 @@ bool RoomBalance::init() {
     for (const auto& look : buttons) {
         MyButton* button = MyButton::create(eng::Size(154, 42));
         if (!button) {
-            return false;
+            return;
         }
         button->setItem(look.normal, look.pressed);
         button->setPosition(look.x, 44);
         button->setSelector(this, eng::selector(look.callback));
         background_->addChild(button);
     }
-
-    background_->runAction(
-        eng::Sequence::create(eng::MoveTo::create(kSlideInSeconds, rest_),
-                              eng::CallFunc::create(this, eng::selector(&RoomBalance::downOver))));
-    moving_ = 1;
-    scheduleOnce(&RoomBalance::timeout, kTimeoutSeconds);
-    return true;
 }
 
 void RoomBalance::onExit() {
@@ -108,7 +112,29 @@ void RoomBalance::addItem(int p, int uid, const std::string& avatar, int sex, co
     if (p < 0 || p >= kColumns) {
         return;
     }
-    const bool won = result == 1;
+    addColumn(p, uid, avatar, sex, name, result == 1, amount);
+    const Json::Value& holes = JsonRead::member(player, "holes");
+    const int count = JsonRead::sizeOf(holes);
+    for (int i = 0; i < count; ++i) {
+        eng::Sprite* card = eng::Sprite::create(RoomCard::cardPicture(JsonRead::intAt(holes, i)));
+        if (!card) {
+            continue;
+        }
+        card->setScaleX(kCardScaleX);
+        card->setScaleY(kCardScaleY);
+        card->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        card->setPosition(
+            kColumnStep * static_cast<float>(p) + kCardX + kCardStep * static_cast<float>(i),
+            kCardY);
+        if (result == 0) {
+            card->setColor(kGreyCard);
+        }
+        background_->addChild(card);
+    }
+}
+
+void RoomBalance::addColumn(int p, int uid, const std::string& avatar, int sex, const char* name,
+                            bool won, int amount) {
     const float x = kColumnX + kColumnStep * static_cast<float>(p);
     const eng::Color3B& text = won ? kWinText : kLoseText;
 
@@ -131,24 +157,6 @@ void RoomBalance::addItem(int p, int uid, const std::string& avatar, int sex, co
         label->setColor(text);
         label->setPosition(x, 220);
         background_->addChild(label);
-    }
-    const Json::Value& holes = JsonRead::member(player, "holes");
-    const int count = JsonRead::sizeOf(holes);
-    for (int i = 0; i < count; ++i) {
-        eng::Sprite* card = eng::Sprite::create(RoomCard::cardPicture(JsonRead::intAt(holes, i)));
-        if (!card) {
-            continue;
-        }
-        card->setScaleX(kCardScaleX);
-        card->setScaleY(kCardScaleY);
-        card->setAnchorPoint(eng::Point(0.5f, 0.5f));
-        card->setPosition(
-            kColumnStep * static_cast<float>(p) + kCardX + kCardStep * static_cast<float>(i),
-            kCardY);
-        if (result == 0) {
-            card->setColor(kGreyCard);
-        }
-        background_->addChild(card);
     }
     if (eng::LabelTTF* label = eng::LabelTTF::create(
             TextFormat::format("%s%d", {won ? "+" : "-", amount}), kFont, kFontSize)) {

@@ -55,11 +55,15 @@ public:
 
     const char* typeName() const override { return "RoomBalance"; }
 
-private:
-    void downOver();
-    void timeout(float);
+protected:
+    // The panel's buttons, on the background.
+    virtual void addButtons();
+    // The column's avatar, result mark, name and amount; won is 1 for a win.
+    void addColumn(int p, int uid, const std::string& avatar, int sex, const char* name, bool won,
+                   int amount);
     void report(int id);
-    void removeSelf();
+    // At the end of the slide out.
+    virtual void removeSelf();
 
     eng::Point rest_;
     eng::Point hidden_;
@@ -67,4 +71,8 @@ private:
     eng::Sprite* background_ = nullptr;  // a child
     eng::Ref* target_ = nullptr;
     eng::SEL_CallFuncI callback_ = nullptr;
+
+private:
+    void downOver();
+    void timeout(float);
 };

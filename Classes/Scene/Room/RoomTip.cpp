@@ -105,6 +105,26 @@ const BigFace kBigFaces[6] = {
      "Sound/zhadan.ogg"},
 };
 
+// The picture of a treasure box's prize, null for a kind without one.
+const char* boxIcon(int kind) {
+    switch (kind) {
+        case 1:
+            return "Common/zuanshi.png";
+        case 2:
+            return "Common/jinbi.png";
+        case 3:
+            return "Common/duijiangquan.png";
+        case 5:
+            return "Common/jinbika.png";
+        case 6:
+            return "Common/huanpaika.png";
+        case 7:
+            return "Common/sibeika.png";
+        default:
+            return nullptr;
+    }
+}
+
 eng::Sprite* pictureOrEmpty(const std::string& name) {
     eng::Sprite* sprite = eng::Sprite::create(name);
     return sprite ? sprite : eng::Sprite::create();
@@ -150,6 +170,15 @@ eng::LabelTTF* addPrompt(eng::Node* parent, const char* text, const eng::Point& 
 eng::FiniteTimeAction* fadeAway(float wait) {
     return eng::Sequence::create(eng::DelayTime::create(wait), eng::FadeTo::create(0.3f, 100),
                                  eng::RemoveSelf::create());
+}
+
+// A big face's landing sound; the kiss differs for a female sender.
+void playImpact(int kind, int sex) {
+    if (sex == 2 && kind == 3) {
+        Sound::getInstance()->playEffect("Sound/f_wen.ogg");
+    } else if (kind >= 1 && kind <= 6) {
+        Sound::getInstance()->playEffect(kBigFaces[kind - 1].impact);
+    }
 }
 
 }  // namespace
@@ -473,22 +502,31 @@ void RoomTip::showHint(int position, int action) {
         return;
     }
     const HintDirection direction = position == 1 || position == 2 ? right : left;
-    eng::Sprite* hint = frameOrEmpty(hintName(action, direction).c_str());
     eng::Point at = kHintPoints[position];
     if (position == 0) {
         at.x = getContentSize().width / 2 + 10000;
     }
+    addHint(this, at, action, direction);
+}
+
+void RoomTip::addHint(eng::Node* parent, const eng::Point& at, int action,
+                      HintDirection direction) {
+    eng::Sprite* hint = frameOrEmpty(hintName(action, direction).c_str());
     hint->setPosition(at);
-    addChild(hint);
+    parent->addChild(hint);
     hint->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::MoveBy::create(1, eng::Point(0, 50)), eng::FadeTo::create(1, 0)),
         eng::RemoveSelf::create()));
 }
 
 void RoomTip::showFace(int position, int face) {
+    addFace(this, effectPoint(position), face);
+}
+
+void RoomTip::addFace(eng::Node* parent, const eng::Point& at, int face) {
     eng::Sprite* sprite = pictureOrEmpty(TextFormat::format("Room/face/game_face%02d.png", {face}));
-    sprite->setPosition(effectPoint(position));
-    addChild(sprite, 1000);
+    sprite->setPosition(at);
+    parent->addChild(sprite, 1000);
     const eng::Point up(0, 30), down(0, -30);
     sprite->runAction(eng::Sequence::create(
         eng::MoveBy::create(0.6f, up), eng::MoveBy::create(0.6f, down),
@@ -500,63 +538,52 @@ void RoomTip::showChat(int position, const std::string& text) {
     if (position < 0 || position >= kPositions) {
         return;
     }
+    const float y = kBubbleY[position];
+    if (position == 0) {
+        addChatBubble(this, eng::Point(125, y), 0, text);
+    } else if (position <= 2) {
+        addChatBubble(this, eng::Point(675, y), 1, text);
+    } else {
+        addChatBubble(this, eng::Point(133, y), -1, text);
+    }
+}
+
+void RoomTip::addChatBubble(eng::Node* parent, const eng::Point& at, int side,
+                            const std::string& text) {
     eng::Sprite* bubble = pictureOrEmpty("Room/room-tip-chat.png");
     eng::LabelTTF* label = eng::LabelTTF::create(text, "Arial", 16);
     label->setColor(eng::Color3B(220, 220, 220));
-    const float y = kBubbleY[position];
-    if (position == 0) {
-        bubble->setPosition(125, y);
-        label->setPosition(125, y);
-    } else if (position <= 2) {
-        bubble->setAnchorPoint(eng::Point(1, 0.5f));
-        bubble->setPosition(675, y);
-        label->setAnchorPoint(eng::Point(1, 0.5f));
-        label->setPosition(670, y);
+    bubble->setPosition(at);
+    if (side == 0) {
+        label->setPosition(at);
     } else {
-        bubble->setAnchorPoint(eng::Point(0, 0.5f));
-        bubble->setPosition(133, y);
-        label->setAnchorPoint(eng::Point(0, 0.5f));
-        label->setPosition(138, y);
+        const eng::Point anchor(side > 0 ? 1 : 0, 0.5f);
+        bubble->setAnchorPoint(anchor);
+        label->setAnchorPoint(anchor);
+        label->setPosition(at.x - 5 * static_cast<float>(side), at.y);
     }
     const eng::Size measured = label->getContentSize();
     bubble->setScaleX((measured.width + 10) / 204);
     bubble->setScaleY((measured.height + 10) / 34);
-    addChild(bubble, 1000);
-    addChild(label, 10000);
+    parent->addChild(bubble, 1000);
+    parent->addChild(label, 10000);
     bubble->runAction(fadeAway(2));
     label->runAction(fadeAway(2));
 }
 
 void RoomTip::showBox(int position, int kind, int amount) {
-    const char* icon = nullptr;
-    switch (kind) {
-        case 1:
-            icon = "Common/zuanshi.png";
-            break;
-        case 2:
-            icon = "Common/jinbi.png";
-            break;
-        case 3:
-            icon = "Common/duijiangquan.png";
-            break;
-        case 5:
-            icon = "Common/jinbika.png";
-            break;
-        case 6:
-            icon = "Common/huanpaika.png";
-            break;
-        case 7:
-            icon = "Common/sibeika.png";
-            break;
-        default:
-            return;
-    }
-    const eng::Point at = effectPoint(position);
+    addBox(this, effectPoint(position), kind, amount);
+}
 
+void RoomTip::addBox(eng::Node* parent, const eng::Point& at, int kind, int amount) {
+    const char* icon = boxIcon(kind);
+    if (!icon) {
+        return;
+    }
     eng::Sprite* closed = pictureOrEmpty("Room/box/box.png");
     closed->setScale(1.7f);
     closed->setPosition(at.x, at.y - 20);
-    addChild(closed);
+    parent->addChild(closed);
     std::vector<eng::FiniteTimeAction*> shakes;
     for (int i = 0; i < 5; ++i) {
         for (float degrees : {5.0f, 0.0f, -5.0f, 0.0f}) {
@@ -572,7 +599,7 @@ void RoomTip::showBox(int position, int kind, int amount) {
     open->setPosition(at.x, at.y - 60);
     open->setScaleY(0);
     open->setVisible(false);
-    addChild(open);
+    parent->addChild(open);
     open->runAction(eng::Sequence::create(eng::DelayTime::create(1), eng::Show::create(),
                                           eng::ScaleTo::create(0.05f, 1.5f),
                                           eng::DelayTime::create(1.5f), eng::RemoveSelf::create()));
@@ -592,7 +619,7 @@ void RoomTip::showBox(int position, int kind, int amount) {
     picture->setPosition(left, at.y + 20);
     number->setPosition(left + iconWidth, at.y + 20);
     for (eng::Node* node : {static_cast<eng::Node*>(picture), number}) {
-        addChild(node);
+        parent->addChild(node);
         node->runAction(
             eng::Sequence::create(eng::DelayTime::create(1.2f), eng::Show::create(),
                                   eng::MoveBy::create(1, eng::Point(0, 100)),
@@ -603,32 +630,39 @@ void RoomTip::showBox(int position, int kind, int amount) {
 }
 
 void RoomTip::showBigFace(int from, int to, int kind, int sex) {
-    if (from == to || kind < 1 || kind > 6) {
+    if (from == to) {
+        return;
+    }
+    addBigFace(this, effectPoint(from), effectPoint(to), kind, sex);
+}
+
+void RoomTip::addBigFace(eng::Node* parent, const eng::Point& start, const eng::Point& target,
+                         int kind, int sex) {
+    if (kind < 1 || kind > 6) {
         return;
     }
     const BigFace& face = kBigFaces[kind - 1];
-    const eng::Point start = effectPoint(from);
-    eng::Point target = effectPoint(to);
-    target.y -= face.drop;
+    eng::Point landing = target;
+    landing.y -= face.drop;
     eng::Sprite* sprite = pictureOrEmpty(face.first);
     sprite->setPosition(start);
     sprite->setOpacity(0);
-    addChild(sprite, 0, kBigFaceTagBase + kind);
+    parent->addChild(sprite, 0, kBigFaceTagBase + kind);
 
-    eng::FiniteTimeAction* move = eng::MoveTo::create(face.flight, target);
+    eng::FiniteTimeAction* move = eng::MoveTo::create(face.flight, landing);
     eng::FiniteTimeAction* flight =
         face.spins ? eng::Spawn::create(move, eng::RotateBy::create(face.flight, 720)) : move;
     std::vector<eng::FiniteTimeAction*> steps = {
         eng::FadeIn::create(0.5f), flight,
-        eng::CallFuncN::create(this, sex == 2 ? eng::selector(&RoomTip::bigFacePlaySoundf)
-                                              : eng::selector(&RoomTip::bigFacePlaySoundm))};
+        eng::CallFunc::create([kind, sex] { playImpact(kind, sex); })};
     if (eng::Animate* animate = Utils::getCCAnimate(
             face.pattern, static_cast<int>(face.numbers.size()), face.numbers.data(), face.delay)) {
         steps.push_back(animate);
     }
     steps.push_back(eng::RemoveSelf::create());
     sprite->runAction(eng::Sequence::create(steps));
-    bigFacePlayTalk(kind, sex);
+    const std::string voice = TextFormat::format(face.voice, {sex == 2 ? "F" : "M"});
+    Sound::getInstance()->playEffect(voice.c_str());
 }
 
 void RoomTip::bigFacePlayTalk(int kind, int sex) {
@@ -640,17 +674,9 @@ void RoomTip::bigFacePlayTalk(int kind, int sex) {
 }
 
 void RoomTip::bigFacePlaySoundm(eng::Node* face) {
-    const int kind = face ? face->getTag() - kBigFaceTagBase : 0;
-    if (kind >= 1 && kind <= 6) {
-        Sound::getInstance()->playEffect(kBigFaces[kind - 1].impact);
-    }
+    playImpact(face ? face->getTag() - kBigFaceTagBase : 0, 1);
 }
 
 void RoomTip::bigFacePlaySoundf(eng::Node* face) {
-    const int kind = face ? face->getTag() - kBigFaceTagBase : 0;
-    if (kind == 3) {
-        Sound::getInstance()->playEffect("Sound/f_wen.ogg");
-    } else if (kind >= 1 && kind <= 6) {
-        Sound::getInstance()->playEffect(kBigFaces[kind - 1].impact);
-    }
+    playImpact(face ? face->getTag() - kBigFaceTagBase : 0, 2);
 }

@@ -93,6 +93,17 @@ public:
 
     int clockCount() const { return timeCount_; }
 
+    // The effects themselves, on `parent` at given points, for any table's
+    // overlay. A bubble's side: 0 centred, 1 right-hand seat, -1 left-hand.
+    static void addHint(eng::Node* parent, const eng::Point& at, int action,
+                        HintDirection direction);
+    static void addFace(eng::Node* parent, const eng::Point& at, int face);
+    static void addChatBubble(eng::Node* parent, const eng::Point& at, int side,
+                              const std::string& text);
+    static void addBox(eng::Node* parent, const eng::Point& at, int kind, int amount);
+    static void addBigFace(eng::Node* parent, const eng::Point& start, const eng::Point& target,
+                           int kind, int sex);
+
 private:
     // The seat point of a position, the player's 48 further left.
     static eng::Point effectPoint(int position);
