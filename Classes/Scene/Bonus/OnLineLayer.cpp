@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scene/Load/LoginIntake.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
@@ -85,8 +86,9 @@ bool OnLineLayer::init() {
             row->addChild(line);
         }
         if (eng::LabelTTF* desc =
-                eng::LabelTTF::create(model->getAchievementDesc(id), kFont, 18, eng::Size(480, 0),
-                                      eng::TextAlignment::Left)) {
+                eng::LabelTTF::create(LoginIntake::fillTaskDesc(model->getAchievementDesc(id),
+                                                                model->getAchievementNeedNums(id)),
+                                      kFont, 18, eng::Size(480, 0), eng::TextAlignment::Left)) {
             desc->setAnchorPoint(eng::Point(0, 0.5f));
             desc->setPosition(20, 60);
             row->addChild(desc);

@@ -97,6 +97,7 @@ bool RouletteLayer::init() {
         start->setPosition(board.width / 2, board.height / 2);
         start->setSelector(this, eng::selector(&RouletteLayer::startBtnCallBack));
         board_->addChild(start, 6, kStartTag);
+        start_ = start;
     }
     setStartBtn(freeNums() >= 1);
 
@@ -155,9 +156,8 @@ int RouletteLayer::getLampCell() const {
 }
 
 void RouletteLayer::setStartBtn(bool enabled) {
-    if (auto* start =
-            dynamic_cast<MyButton*>(board_ ? board_->getChildByTag(kStartTag) : nullptr)) {
-        start->setEnabled(enabled);
+    if (start_) {
+        start_->setEnabled(enabled);
     }
 }
 

@@ -41,6 +41,10 @@ public:
     void showPartical(float dt);
 
     eng::Sprite* getBoard() const { return board_; }
+    eng::Sprite* getLamp() const { return lamp_; }
+    // Held by pointer: the lamp's tag follows its cell and meets this tag
+    // on cell 10.
+    MyButton* getStartButton() const { return start_; }
     eng::Node* getCell(int index) const;
     // The lit cell.
     int getLampCell() const;
@@ -59,6 +63,7 @@ private:
     eng::Sprite* board_ = nullptr;  // a child
     eng::Node* cells_[kCells] = {};
     eng::Sprite* lamp_ = nullptr;
+    MyButton* start_ = nullptr;
     eng::LabelTTF* freeLabel_ = nullptr;
     int target_ = 0;
     float frames_ = 0;     // since the run began

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Scene/Load/LoginIntake.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "jni/MiscHelper.h"
@@ -141,8 +142,10 @@ void TaskLayer::showMessage(int subTab) {
     content->setAnchorPoint(eng::Point(0, 0.5f));
     float y = 6;
     for (const auto& [id, state] : rows) {
-        eng::LabelTTF* desc = eng::LabelTTF::create(model->getAchievementDesc(id), kFont, 16,
-                                                    eng::Size(160, 0), eng::TextAlignment::Left);
+        eng::LabelTTF* desc =
+            eng::LabelTTF::create(LoginIntake::fillTaskDesc(model->getAchievementDesc(id),
+                                                            model->getAchievementNeedNums(id)),
+                                  kFont, 16, eng::Size(160, 0), eng::TextAlignment::Left);
         MyButton* claim = MyButton::create(eng::Size(87, 45));
         const float buttonHeight = claim ? claim->getContentSize().height : 45;
         const float descHeight = desc ? desc->getContentSize().height : 0;
