@@ -526,6 +526,8 @@ TEST_F(RewardsTest, SpinAnswersThatAreNoPrizeKeepTheSpinsAndAnUnknownPrizeKeepsT
         EXPECT_EQ(toastTexts(),
                   c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         closeWindow();
+        // A run cut short by closing still brings the answered balances.
+        EXPECT_EQ(model_->money, c.running ? 8000 : c.money);
     }
 }
 
@@ -575,6 +577,17 @@ TEST_F(RewardsTest, APaidDrawShufflesAndLetsThePlayerPickTwoSecondsLater) {
     driver().advance(4 * kFrame);
     EXPECT_EQ(lucky->getState(), LuckyLayer::kChoosing);
     EXPECT_NE(driver().findByText(text("luckyLayer_tips_3"), lucky), nullptr);
+
+    // Closed while the draw waits: the spinner goes with the page.
+    Reply held = Reply::json(R"({"ret": 0, "data": {"id": 11}})");
+    held.held = true;
+    api_.script("CardGet", {held});
+    tapNode(lucky->getChildByTag(LuckyLayer::kFirstPickerTag));
+    driver().frames(1);
+    EXPECT_NE(driver().find("222222"), nullptr) << "no spinner while waiting";
+    closeWindow();
+    EXPECT_EQ(driver().find("222222"), nullptr) << "the spinner outlived the page";
+    api_.release();
 }
 
 TEST_F(RewardsTest, DrawAnswersRefusalsAndWherePrizesLand) {

@@ -287,7 +287,16 @@ void LuckyLayer::btnCallback(int tag) {
     slot(kDrawAction).status = 0;
     HttpAgent::getInstance()->doLuckyCard();
     Loading::startLoading(eng::Director::getInstance()->getRunningScene());
+    waiting_ = true;
     schedule(eng::selector(&LuckyLayer::waitTurn), kPoll);
+}
+
+void LuckyLayer::onExit() {
+    if (waiting_) {
+        waiting_ = false;
+        Loading::stopLoading(eng::Director::getInstance()->getRunningScene());
+    }
+    eng::Layer::onExit();
 }
 
 void LuckyLayer::waitTurn(float) {
@@ -296,6 +305,7 @@ void LuckyLayer::waitTurn(float) {
         return;
     }
     unschedule(eng::selector(&LuckyLayer::waitTurn));
+    waiting_ = false;
     Loading::stopLoading(eng::Director::getInstance()->getRunningScene());
     const int ret =
         answer.status == 3 ? JsonRead::looseInt(JsonRead::member(answer.response, "ret")) : -1;

@@ -28,6 +28,8 @@ public:
     ~LuckyLayer() override;
 
     bool init() override;
+    // A draw still waiting for its answer takes its spinner along.
+    void onExit() override;
     // The purchase poll: a paid draw (the model's lucky-card marker) starts
     // the shuffle.
     void update(float dt) override;
@@ -57,4 +59,5 @@ private:
     int state_ = kIdle;
     int drawsLeft_ = 0;
     int picked_ = 0;  // 1 to 5; 0 none
+    bool waiting_ = false;
 };

@@ -170,8 +170,9 @@ void RewardLayer::tabCallback(int index) {
 }
 
 void RewardLayer::showMessage(int page) {
-    if (eng::Node* old = getChildByTag(currentPage_)) {
-        if (old != panel_) {
+    // Only a page goes: the dim layer and the panel carry small tags too.
+    if (currentPage_ >= kOnlineTab && currentPage_ <= kLuckyTab) {
+        if (eng::Node* old = getChildByTag(currentPage_)) {
             old->removeFromParentAndCleanup(true);
         }
     }

@@ -115,6 +115,14 @@ bool RouletteLayer::init() {
     return true;
 }
 
+void RouletteLayer::onExit() {
+    if (running_) {
+        running_ = false;
+        applyBalances();
+    }
+    eng::Layer::onExit();
+}
+
 void RouletteLayer::initItem() {
     const float height = board_->getContentSize().height;
     for (int k = 0; k < kCells; ++k) {

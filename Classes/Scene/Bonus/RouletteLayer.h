@@ -28,6 +28,8 @@ public:
     ~RouletteLayer() override;
 
     bool init() override;
+    // A run cut short by leaving the page still applies its answer's balances.
+    void onExit() override;
     // One lamp frame while a run goes on.
     void update(float dt) override;
 
