@@ -210,7 +210,7 @@ void RouletteLayer::listenServerCallBack(float) {
     }
     data_ = JsonRead::member(answer.response, "data");
     KazModel* model = KazModel::getInstance();
-    if (model->roulette_free.isObject() || model->roulette_free.isNull()) {
+    if (model->roulette_free.isObject()) {
         model->roulette_free["free_num"] = JsonRead::looseInt(JsonRead::member(data_, "free_num"));
     }
     showFreeNums();
