@@ -1049,8 +1049,24 @@ double KazModel::random() {
     if (random_) {
         return random_();
     }
+    if (randomInt_) {
+        return static_cast<double>(randomInt()) / 2147483648.0;
+    }
     static std::mt19937 generator{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+void KazModel::setRandomIntSource(std::function<long()> source) {
+    randomInt_ = std::move(source);
+}
+
+long KazModel::randomInt() {
+    if (randomInt_) {
+        // Kept in range whatever a source gives.
+        return randomInt_() & 0x7fffffffL;
+    }
+    static std::mt19937 generator{std::random_device{}()};
+    return static_cast<long>(generator() & 0x7fffffffu);
 }
 
 // --- recharge ---

@@ -193,6 +193,12 @@ public:
     // Where the red packet's place comes from: a function giving numbers in
     // [0, 1). Null restores the built-in generator.
     void setRandomSource(std::function<double()> source);
+    // The pages' shuffles and win bursts draw integers in [0, 2^31), as
+    // lrand48 gives them, from here; a source set here also feeds the real
+    // numbers above while no source of those is set. Null restores the
+    // built-in generator.
+    void setRandomIntSource(std::function<long()> source);
+    long randomInt();
 
     // --- recharge ---
     // Stores the request (kind 1 gold, 0 diamonds, 2 gift pack; goods id, -1
@@ -468,4 +474,5 @@ private:
 
     static std::atomic<bool> reloginRequested_;
     std::function<double()> random_;
+    std::function<long()> randomInt_;
 };

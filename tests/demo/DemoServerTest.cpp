@@ -536,6 +536,78 @@ TEST_F(DemoServerTest, AnswersTheAchievementsPage) {
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+// The rewards window's answers: a roulette open with free spins that every
+// spin lowers, each prize on a cell; a claimable daily task and an online
+// reward open all day; the lucky card open for the week with a draw of one of
+// its five prizes.
+TEST_F(DemoServerTest, AnswersTheRewardsWindow) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel* model = KazModel::getInstance();
+    model->loadTaskDefs(eng::readPlistDictionary("Common/task.xml"));
+    model->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    auto answer = [&](int action, const std::function<void()>& send) -> const Json::Value& {
+        HttpPacket& packet = agent->packets[action - HttpAgent::kFirstAction];
+        packet.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return packet.status != 0; }));
+        EXPECT_EQ(packet.status, 3) << packet.responseText;
+        return packet.response;
+    };
+
+    const Json::Value config = answer(1034, [&] { agent->doGameConfig(); })["data"];
+    const Json::Value& roulette = config["roulette_free"];
+    EXPECT_EQ(roulette["open"].asInt(), 1);
+    std::set<int> cells;
+    for (const Json::Value& cell : roulette["content"]) {
+        cells.insert(cell["id"].asInt());
+    }
+    EXPECT_EQ(cells.size(), 16u);
+    int spins = roulette["free_num"].asInt();
+    ASSERT_GT(spins, 0);
+    while (spins > 0) {
+        const Json::Value spin = answer(1043, [&] { agent->doRouletteStart(); });
+        ASSERT_EQ(spin["ret"].asInt(), 0);
+        EXPECT_EQ(spin["data"]["free_num"].asInt(), spins - 1);
+        EXPECT_EQ(cells.count(spin["data"]["id"].asInt()), 1u) << spin;
+        spins = spin["data"]["free_num"].asInt();
+    }
+    EXPECT_EQ(answer(1043, [&] { agent->doRouletteStart(); })["ret"].asInt(), 100);
+
+    const Json::Value& achievement = config["achievement"];
+    const Json::Value& online = achievement["daily_reward"][0];
+    EXPECT_EQ(online["start_time"].asInt(), 0);
+    EXPECT_EQ(online["end_time"].asInt(), 1439);
+    const int task = achievement["daily_ids"][0].asInt();
+    EXPECT_GE(achievement["st"]["daily_play_count"].asInt(), model->getAchievementNeedNums(task));
+    EXPECT_EQ(model->getAchievementType(task), 29);
+    const Json::Value claim = answer(1044, [&] { agent->doTaskGetRewStart(task, 0); });
+    EXPECT_EQ(claim["ret"].asInt(), 0);
+    EXPECT_TRUE(claim["data"]["money"].isInt());
+
+    const Json::Value& cards = achievement["card_list"];
+    EXPECT_EQ(cards["week_open"].asInt(), 1);
+    EXPECT_GT(cards["week_status"].asInt(), 0);
+    ASSERT_EQ(cards["content"].size(), 5u);
+    const Json::Value draw = answer(1054, [&] { agent->doLuckyCard(); });
+    ASSERT_EQ(draw["ret"].asInt(), 0);
+    bool onAFace = false;
+    for (const Json::Value& face : cards["content"]) {
+        onAFace = onAFace || face["id"] == draw["data"]["id"];
+    }
+    EXPECT_TRUE(onAFace) << draw;
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 TEST_F(DemoServerTest, AnswersThePlayerCard) {
     Child server({CARDHALL_DEMO_SERVER, settings_}, {});
     ASSERT_TRUE(server.started());

@@ -57,9 +57,16 @@ protected:
         }
         return found;
     }
-    // Taps the first button of a node, where it is on the screen.
+    // Taps the close button of a node (else its first button), where it is
+    // on the screen.
     void tapButtonOf(eng::Node* node) {
         eng::Node* button = driver.findByType("MyButton", node);
+        for (eng::Node* each : driver.findAllByType("MyButton", node)) {
+            if (static_cast<MyButton*>(each)->isClose != 0) {
+                button = each;
+                break;
+            }
+        }
         ASSERT_NE(button, nullptr) << driver.dump(node);
         const eng::Size size = button->getContentSize();
         const eng::Point at =
