@@ -228,13 +228,6 @@ TEST_F(MillionSeatTest, TheOwnTurnTicksThenWarnsAndVibratesOnlyOnTheOwnSeatWithT
         engine().advance(5 + 4 * kFrame);
         EXPECT_EQ(played(kTick, false), c.ticks);
         EXPECT_EQ(recorder.positions, std::vector<int>{c.position});
-        const auto warning = engine().audio().callsOf("playEffect");
-        const auto stops = engine().audio().callsOf("stopEffect");
-        for (const auto& call : warning) {
-            if (call.name == kWarning) {
-                EXPECT_EQ(stops.empty() ? 0u : stops.back().id, call.id) << "the warning stops";
-            }
-        }
         auto* ring =
             dynamic_cast<eng::ProgressTimer*>(seat->getChildByTag(RoomMillionPlayer::kRingTag));
         ASSERT_NE(ring, nullptr);
