@@ -292,6 +292,31 @@ TEST_F(MillionSeatTest, ATapOpensTheSeatsCardOnlyWhenOccupiedOutsideTheBettingAn
     }
 }
 
+TEST_F(MillionSeatTest, TheWinFlashEndsByItselfOrWhenStopped) {
+    const struct {
+        int position;
+        bool stopped;
+    } cases[] = {{0, false}, {3, false}, {1, true}};
+    for (const auto& c : cases) {
+        RoomMillionPlayer* seat = addSeat(c.position);
+        eng::Node* flash = seat->getChildByTag(RoomMillionPlayer::kWinFlashTag);
+        ASSERT_NE(flash, nullptr);
+        seat->showWinEffect();
+        EXPECT_TRUE(flash->isVisible()) << c.position;
+        if (c.stopped) {
+            engine().advance(0.5);
+            seat->stopWinEffect();
+        } else {
+            engine().advance(1.5 - kFrame);
+            EXPECT_TRUE(flash->isVisible()) << c.position;
+            engine().advance(2 * kFrame);
+        }
+        EXPECT_FALSE(flash->isVisible()) << c.position;
+        EXPECT_EQ(flash->numberOfRunningActions(), 0u) << c.position;
+        seat->removeFromParent();
+    }
+}
+
 class MillionChipTest : public ::testing::Test {
 protected:
     void SetUp() override {
