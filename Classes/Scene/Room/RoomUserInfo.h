@@ -73,7 +73,7 @@ public:
     // Throws the big face of the cell at the seat shown.
     void ItemClick(int cell) override;
 
-    // Builds the card for the seat, from the central model's seat record.
+    // Builds the card for the seat, from its table's seat record.
     void myInit(int seatid);
     // Shows the panel at rest at once.
     void toEnd();
