@@ -172,8 +172,12 @@ void RoomPlayer::setId(int position) {
 
 void RoomPlayer::setUid(int uid) {
     uid_ = uid;
-    hideRankBadges();
-    if (position_ < 1 || position_ > 4 || uid <= 0) {
+    showRankBadges(this, position_, uid);
+}
+
+void RoomPlayer::showRankBadges(eng::Node* seat, int position, int uid) {
+    hideRankBadges(seat);
+    if (position < 1 || position > 4 || uid <= 0) {
         return;
     }
     // The configuration answer is read leniently: a missing or odd list
@@ -182,7 +186,7 @@ void RoomPlayer::setUid(int uid) {
         HttpAgent::getInstance()->packets[kConfigAction - HttpAgent::kFirstAction];
     const Json::Value& ranks =
         JsonRead::member(JsonRead::member(config.response, "data"), "rankList");
-    const float x = position_ <= 2 ? 92.0f : -12.0f;
+    const float x = position <= 2 ? 92.0f : -12.0f;
     int placed = 0;
     for (int list = 0; list < kBadgeLists; ++list) {
         const Json::Value& ids = JsonRead::member(ranks, kRankLists[list]);
@@ -191,7 +195,7 @@ void RoomPlayer::setUid(int uid) {
             if (JsonRead::looseInt(JsonRead::element(ids, i)) != uid) {
                 continue;
             }
-            auto* badge = static_cast<eng::Sprite*>(getChildByTag(kBadgeTag + list));
+            auto* badge = static_cast<eng::Sprite*>(seat->getChildByTag(kBadgeTag + list));
             if (!badge) {
                 break;
             }
@@ -208,8 +212,12 @@ void RoomPlayer::setUid(int uid) {
 }
 
 void RoomPlayer::hideRankBadges() {
+    hideRankBadges(this);
+}
+
+void RoomPlayer::hideRankBadges(eng::Node* seat) {
     for (int list = 0; list < kBadgeLists; ++list) {
-        if (eng::Node* badge = getChildByTag(kBadgeTag + list)) {
+        if (eng::Node* badge = seat->getChildByTag(kBadgeTag + list)) {
             badge->setVisible(false);
         }
     }
@@ -286,24 +294,65 @@ void RoomPlayer::hideVipLevel() {
 
 // --- avatar ---
 
+eng::Sprite* RoomPlayer::placeAvatar(eng::Node* seat, int uid, const std::string& avatar, int sex,
+                                     const eng::Size& box, const eng::Point& centre) {
+    seat->removeChildByTag(kAvatarTag, true);
+    eng::Sprite* picture = Utils::getAvatar(uid, avatar, sex, 0);
+    if (!picture) {
+        return nullptr;
+    }
+    const eng::Size own = picture->getContentSize();
+    if (own.width > 0 && own.height > 0) {
+        picture->setScaleX(box.width / own.width);
+        picture->setScaleY(box.height / own.height);
+    }
+    picture->setAnchorPoint(eng::Point(0.5f, 0.5f));
+    picture->setPosition(centre);
+    seat->addChild(picture, 1, kAvatarTag);
+    return picture;
+}
+
+bool RoomPlayer::fetchAvatar(int position, int uid, const std::string& avatar, int sex) {
+    HttpAgent* agent = HttpAgent::getInstance();
+    const std::string local = agent->getImagePath(uid, avatar, sex);
+    if (avatar == "mm.png" || avatar == "gg.png" || uid <= 0 || position < 0 ||
+        position >= HttpAgent::kImageSlotCount) {
+        return false;
+    }
+    const bool nothingCached = local == kDefaultAvatars[0] || local == kDefaultAvatars[1];
+    if (isWiFiActive() != 1 && !nothingCached) {
+        return false;
+    }
+    agent->doGetImageByUri(position, uid, geAvatarShortPath(uid));
+    return true;
+}
+
+RoomPlayer::AvatarPoll RoomPlayer::pollAvatar(int position, int uid, const std::string& avatar,
+                                              int sex) {
+    if (position < 0 || position >= HttpAgent::kImageSlotCount) {
+        return AvatarPoll::Failed;
+    }
+    HttpAgent* agent = HttpAgent::getInstance();
+    const int status = agent->imagePackets[position].status;
+    if (status == 1 || status == 2) {
+        // Nothing arrived: the default picture stays.
+        return AvatarPoll::Failed;
+    }
+    if (status != 3) {
+        return AvatarPoll::Waiting;
+    }
+    eng::TextureCache::getInstance().removeTextureForKey(agent->getImagePath(uid, avatar, sex));
+    return AvatarPoll::Arrived;
+}
+
 void RoomPlayer::rebuildAvatar() {
-    removeChildByTag(kAvatarTag, true);
-    eng::Sprite* avatar = Utils::getAvatar(uid_, avatar_, sex_, 0);
+    eng::Sprite* avatar = placeAvatar(this, uid_, avatar_, sex_, avatarSize(), avatarCentre());
     if (!avatar) {
         return;
     }
-    const eng::Size picture = avatar->getContentSize();
-    const eng::Size box = avatarSize();
-    if (picture.width > 0 && picture.height > 0) {
-        avatar->setScaleX(box.width / picture.width);
-        avatar->setScaleY(box.height / picture.height);
-    }
-    avatar->setAnchorPoint(eng::Point(0.5f, 0.5f));
-    avatar->setPosition(avatarCentre());
     if (eng::Node* mark = getChildByTag(kWeedOutTag); mark && mark->isVisible()) {
         avatar->setColor(kWeedOutTint);
     }
-    addChild(avatar, 1, kAvatarTag);
 }
 
 void RoomPlayer::setAvatar(const std::string& avatar, int sex) {
@@ -313,39 +362,20 @@ void RoomPlayer::setAvatar(const std::string& avatar, int sex) {
         button_->setVisible(true);
     }
     rebuildAvatar();
-
-    HttpAgent* agent = HttpAgent::getInstance();
-    const std::string local = agent->getImagePath(uid_, avatar, sex);
-    if (avatar == "mm.png" || avatar == "gg.png" || uid_ <= 0 || position_ < 0 ||
-        position_ >= HttpAgent::kImageSlotCount) {
-        return;
+    if (fetchAvatar(position_, uid_, avatar, sex)) {
+        schedule(&RoomPlayer::updateImage);
     }
-    const bool nothingCached = local == kDefaultAvatars[0] || local == kDefaultAvatars[1];
-    if (isWiFiActive() != 1 && !nothingCached) {
-        return;
-    }
-    agent->doGetImageByUri(position_, uid_, geAvatarShortPath(uid_));
-    schedule(&RoomPlayer::updateImage);
 }
 
 void RoomPlayer::updateImage(float) {
-    if (position_ < 0 || position_ >= HttpAgent::kImageSlotCount) {
-        unschedule(&RoomPlayer::updateImage);
-        return;
-    }
-    HttpAgent* agent = HttpAgent::getInstance();
-    const int status = agent->imagePackets[position_].status;
-    if (status == 1 || status == 2) {
-        // Nothing arrived: the default picture stays.
-        unschedule(&RoomPlayer::updateImage);
-        return;
-    }
-    if (status != 3) {
+    const AvatarPoll poll = pollAvatar(position_, uid_, avatar_, sex_);
+    if (poll == AvatarPoll::Waiting) {
         return;
     }
     unschedule(&RoomPlayer::updateImage);
-    eng::TextureCache::getInstance().removeTextureForKey(agent->getImagePath(uid_, avatar_, sex_));
-    rebuildAvatar();
+    if (poll == AvatarPoll::Arrived) {
+        rebuildAvatar();
+    }
 }
 
 void RoomPlayer::hideAvatar() {
@@ -362,15 +392,18 @@ void RoomPlayer::hideAvatar() {
 // --- effects ---
 
 void RoomPlayer::showWinEffect() {
-    auto* flash = static_cast<eng::Sprite*>(getChildByTag(kWinFlashTag));
+    runWinFlash(static_cast<eng::Sprite*>(getChildByTag(kWinFlashTag)),
+                isOwn() ? "Room/game_win%02d2.png" : "Room/game_win%02d.png");
+}
+
+void RoomPlayer::runWinFlash(eng::Sprite* flash, const char* pattern) {
     if (!flash) {
         return;
     }
     flash->stopAllActions();
     flash->setVisible(true);
     static const int kFrames[] = {1, 2, 3};
-    if (eng::Animate* frames = Utils::getCCAnimate(
-            isOwn() ? "Room/game_win%02d2.png" : "Room/game_win%02d.png", 3, kFrames, kWinFrame)) {
+    if (eng::Animate* frames = Utils::getCCAnimate(pattern, 3, kFrames, kWinFrame)) {
         flash->runAction(eng::RepeatForever::create(frames));
     }
     flash->runAction(

@@ -114,6 +114,30 @@ public:
     // Polls the avatar download of this position.
     void updateImage(float dt);
 
+    // --- what the seats of both tables share ---
+    // Shows on `seat` (children kBadgeTag..kBadgeTag + 2) the rank badges of
+    // `uid` from the held game configuration: only at positions 1 to 4, at x
+    // 92 on the right side and -12 on the left, the first at kBadgeTopY and
+    // each next kBadgeStep lower. Hides the earlier ones first.
+    static void showRankBadges(eng::Node* seat, int position, int uid);
+    static void hideRankBadges(eng::Node* seat);
+    // Replaces the avatar child (kAvatarTag, z 1) by the user's picture,
+    // scaled to `box` and centred on `centre`. Null without a picture.
+    static eng::Sprite* placeAvatar(eng::Node* seat, int uid, const std::string& avatar, int sex,
+                                    const eng::Size& box, const eng::Point& centre);
+    // Asks for the picture into the image slot of `position` when it is due
+    // (not a default picture; on Wi-Fi always, else only when nothing is
+    // cached). True when asked: the seat then polls with pollAvatar.
+    static bool fetchAvatar(int position, int uid, const std::string& avatar, int sex);
+    enum class AvatarPoll { Waiting, Failed, Arrived };
+    // The download of slot `position`: still waiting, failed (the default
+    // stays), or arrived (the old texture of its path is dropped, so the
+    // picture is built again from the file).
+    static AvatarPoll pollAvatar(int position, int uid, const std::string& avatar, int sex);
+    // The win flash on its sprite: `pattern`'s three frames every kWinFrame,
+    // hidden after kWinFlashLife.
+    static void runWinFlash(eng::Sprite* flash, const char* pattern);
+
     int getId() const { return position_; }
     int getDrection() const { return facing_; }
     int getSeatid() const { return seatid_; }

@@ -8,6 +8,7 @@
 
 #include "Scene/Room/RoomUserInfo.h"
 #include "Scene/RoomMillion/RoomMillionModel.h"
+#include "Scene/RoomMillion/RoomMillionUserInfo.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LabelTTF.h"
@@ -293,12 +294,9 @@ void RoomUserAchievement::headTabCallback(int tab) {
     const int seatid = seatid_;
     const bool million = KazModel::getInstance()->roomId == RoomMillionModel::kRoomId;
     removeSelf();
-    // The million table's card comes with that table; until then its
-    // profile tab only closes the page.
-    if (million) {
-        return;
-    }
-    if (auto* card = dynamic_cast<RoomUserInfo*>(RoomUserInfo::startRoomUserInfo(seatid))) {
+    eng::Layer* opened = million ? RoomMillionUserInfo::startRoomUserInfo(seatid)
+                                 : RoomUserInfo::startRoomUserInfo(seatid);
+    if (auto* card = dynamic_cast<RoomUserInfo*>(opened)) {
         card->toEnd();
     }
 }

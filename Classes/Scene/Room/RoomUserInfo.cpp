@@ -91,21 +91,22 @@ eng::Sprite* addPicture(eng::Node* parent, const std::string& file, float x, flo
 RoomUserInfo::~RoomUserInfo() = default;
 
 eng::Layer* RoomUserInfo::startRoomUserInfo(int seatid) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    if (auto* open = dynamic_cast<eng::Layer*>(scene->getChildByTag(kTag))) {
-        return open;
-    }
-    RoomUserInfo* card = RoomUserInfo::create();
-    if (!card) {
-        return nullptr;
-    }
-    card->scene_ = scene;
-    scene->addChild(card, 0, kTag);
-    card->myInit(seatid);
-    return card;
+    return start<RoomUserInfo>(seatid);
+}
+
+const PlayerModel& RoomUserInfo::seatRecord(int seatid) const {
+    const std::map<int, PlayerModel>& seats = KazModel::getInstance()->players;
+    static const PlayerModel empty;
+    const auto seat = seats.find(seatid);
+    return seat != seats.end() ? seat->second : empty;
+}
+
+int RoomUserInfo::ownSeatId() const {
+    return KazModel::getInstance()->seatid;
+}
+
+bool RoomUserInfo::sendBigFace(const Json::Value& message) {
+    return RoomMessages::send(message);
 }
 
 void RoomUserInfo::stopRoomUserInfo() {
@@ -217,10 +218,7 @@ Tab* RoomUserInfo::addTabs(eng::Node* panel, eng::Ref* target, eng::SEL_CallFunc
 }
 
 void RoomUserInfo::myInit(int seatid) {
-    const std::map<int, PlayerModel>& seats = KazModel::getInstance()->players;
-    static const PlayerModel empty;
-    const auto seat = seats.find(seatid);
-    const PlayerModel& player = seat != seats.end() ? seat->second : empty;
+    const PlayerModel& player = seatRecord(seatid);
     seatid_ = seatid;
     uid_ = player.uid;
     name_ = player.name;
@@ -356,8 +354,10 @@ void RoomUserInfo::ItemUp(int) {}
 
 void RoomUserInfo::ItemClick(int cell) {
     KazModel* model = KazModel::getInstance();
-    // The own seat has nothing to throw at; a sliding card takes no throw.
-    if (seatid_ == model->seatid || sliding_ != 0) {
+    // The own seat has nothing to throw at, nor has a player without a seat;
+    // a sliding card takes no throw.
+    const int own = ownSeatId();
+    if (seatid_ == own || own < 0 || sliding_ != 0) {
         return;
     }
     const int now = Utils::getCurrentTime();
@@ -371,10 +371,9 @@ void RoomUserInfo::ItemClick(int cell) {
     if (type < 1 || type > kFaceCount) {
         return;
     }
-    const Json::Value message =
-        RoomMessages::bigFace(model->seatid, seatid_, type, facePrice(type));
+    const Json::Value message = RoomMessages::bigFace(own, seatid_, type, facePrice(type));
     removeSelf();
-    if (RoomMessages::send(message)) {
+    if (sendBigFace(message)) {
         model->lastUserInfoAction = now;
     }
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <cstdint>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selectors.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "widgets/MyListViewListenner.h"
 
 class PlayerModel;
 class Tab;
 
 namespace eng {
-class Scene;
 class Sprite;
 }  // namespace eng
 
@@ -70,7 +73,7 @@ public:
     // Throws the big face of the cell at the seat shown.
     void ItemClick(int cell) override;
 
-    // Builds the card for the seat, from the central model's seat record.
+    // Builds the card for the seat, from its table's seat record.
     void myInit(int seatid);
     // Shows the panel at rest at once.
     void toEnd();
@@ -112,6 +115,17 @@ public:
 
     const char* typeName() const override { return "RoomUserInfo"; }
 
+protected:
+    // The running scene's tag-223 pop-up when there is one; else a new card
+    // of type `Card` for the seat, added there.
+    template <class Card>
+    static eng::Layer* start(int seatid);
+    // Where the card's table keeps its seats and the player's own seat, and
+    // how a big face reaches its server: the classic table's, by default.
+    virtual const PlayerModel& seatRecord(int seatid) const;
+    virtual int ownSeatId() const;
+    virtual bool sendBigFace(const Json::Value& message);
+
 private:
     void addFaces();
 
@@ -124,3 +138,22 @@ private:
     uint8_t sliding_ = 0;
     eng::Sprite* panel_ = nullptr;  // a child
 };
+
+template <class Card>
+eng::Layer* RoomUserInfo::start(int seatid) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    if (auto* open = dynamic_cast<eng::Layer*>(scene->getChildByTag(kTag))) {
+        return open;
+    }
+    Card* card = Card::create();
+    if (!card) {
+        return nullptr;
+    }
+    card->scene_ = scene;
+    scene->addChild(card, 0, kTag);
+    card->myInit(seatid);
+    return card;
+}
