@@ -14,6 +14,7 @@
 #include "Scene/RoomMillion/RoomMillionButtonLayer.h"
 #include "Scene/RoomMillion/RoomMillionModel.h"
 #include "Scene/RoomMillion/RoomMillionScene.h"
+#include "Scene/RoomMillion/RoomMillionUserInfo.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Plist.h"
 #include "engine/scene/Sprite.h"
@@ -366,6 +367,20 @@ TEST_F(MillionBarTest, TheHelpAndQuickPurchaseButtonsOpenTheirPopUps) {
     driver().tap(611, 89);  // quick purchase
     driver().frames(2);
     EXPECT_NE(driver().findByType("FastBuy"), nullptr) << driver().dump();
+}
+
+TEST_F(MillionBarTest, AProfileButtonOpensTheMillionPlayerCardOfItsSeat) {
+    B* bar = show();
+    ASSERT_NE(bar, nullptr);
+    million_->mySeatId = -1;  // in the audience, never seated: positions are seats
+    million_->players[3].uid = 4242;
+    million_->players[3].name = "台上的人";
+    bar->setAllUserInfoVisble(true);
+    driver().frames(1);
+    tapChild(bar, B::kProfileTagBase + 3);
+    auto* card = dynamic_cast<RoomMillionUserInfo*>(driver().findByType("RoomMillionUserInfo"));
+    ASSERT_NE(card, nullptr) << driver().dump();
+    EXPECT_EQ(card->getSeatId(), 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Scene/RoomMillion/RoomMillionMessages.h"
 #include "Scene/RoomMillion/RoomMillionModel.h"
 #include "Scene/RoomMillion/RoomMillionScene.h"
+#include "Scene/RoomMillion/RoomMillionUserInfo.h"
 #include "Scene/Shop/FastBuy.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -74,7 +75,7 @@ void openFastBuy(int kind, int flag) {
     FastBuy::startFastBuy(kind, flag);
 }
 void openUserInfo(int seatid) {
-    eng::log("RoomMillionButtonLayer: player card of seat %d", seatid);
+    RoomMillionUserInfo::startRoomUserInfo(seatid);
 }
 
 }  // namespace
