@@ -323,6 +323,8 @@ void SafeBoxListLayer::buildList() {
             list->addItem(row);
         }
         list->reflash(false);
+        // The first box at the top, in view.
+        list->setScollPercent(1);
         addChild(list);
     }
     level->setLevel(was);

@@ -154,6 +154,8 @@ void SafeboxRank::waitList(float) {
             list->addItem(row);
         }
         list->reflash(false);
+        // The first box at the top, in view.
+        list->setScollPercent(1);
         addChild(list);
     }
     level->setLevel(was);
