@@ -21,23 +21,6 @@ constexpr int kSafesOpen = 1062;
 constexpr int kGameConfig = 1034;
 constexpr int kVipPaySource = 501;
 
-// "本次操作将消耗" N "个钥匙"-style lines: the count in yellow between texts.
-MyColorLabel* countLine(const std::string& before, int count, const std::string& after,
-                        float size) {
-    eng::LabelTTF* a = eng::LabelTTF::create(before, "Arial", size);
-    eng::LabelTTF* b = eng::LabelTTF::create(TextFormat::format("%d", {count}), "Arial", size);
-    eng::LabelTTF* c = after.empty() ? nullptr : eng::LabelTTF::create(after, "Arial", size);
-    if (!a || !b) {
-        return nullptr;
-    }
-    b->setColor(safebox::kYellow);
-    std::vector<eng::Ref*> parts = {a, b};
-    if (c) {
-        parts.push_back(c);
-    }
-    return MyColorLabel::createWithArray(parts);
-}
-
 }  // namespace
 
 SafeBoxOpen* SafeBoxOpen::startCreate() {
@@ -117,7 +100,8 @@ void SafeBoxOpen::myInit(int money, const std::string& remark, int ownerId, int 
         field->setTag(kFieldTag);
         panel_->addChild(field);
     }
-    if (MyColorLabel* cost = countLine("本次操作将消耗", model->safes_start_keys, "个钥匙", 16)) {
+    if (MyColorLabel* cost =
+            safebox::countLine("本次操作将消耗", model->safes_start_keys, "个钥匙", 16)) {
         cost->setPosition(170, y0 + 125);
         panel_->addChild(cost);
     }
@@ -126,7 +110,7 @@ void SafeBoxOpen::myInit(int money, const std::string& remark, int ownerId, int 
                                eng::Point(288, y0 + 125), kBuyTag, this, press)) {
         buy->setScale(0.7f);
     }
-    if (MyColorLabel* keys = countLine("剩余钥匙：", model->keys_card, "", 16)) {
+    if (MyColorLabel* keys = safebox::countLine("剩余钥匙：", model->keys_card, "", 16)) {
         keys->setPosition(400, y0 + 125);
         panel_->addChild(keys);
     }

@@ -1,6 +1,7 @@
 #include "Scene/SafeBox/SafeBoxUi.h"
 
 #include <climits>
+#include <vector>
 
 #include "Scene/Hall/GameHall.h"
 #include "Scene/SafeBox/SafeBoxLayer.h"
@@ -15,6 +16,7 @@
 #include "utils/JsonRead.h"
 #include "utils/TextFormat.h"
 #include "widgets/MyButton.h"
+#include "widgets/MyColorLabel.h"
 
 namespace safebox {
 
@@ -87,6 +89,22 @@ MyButton* addButton(eng::Node* parent, const eng::Size& size, const std::string&
         parent->addChild(button);
     }
     return button;
+}
+
+MyColorLabel* countLine(const std::string& before, int count, const std::string& after,
+                        float size) {
+    eng::LabelTTF* a = eng::LabelTTF::create(before, "Arial", size);
+    eng::LabelTTF* b = eng::LabelTTF::create(TextFormat::format("%d", {count}), "Arial", size);
+    eng::LabelTTF* c = after.empty() ? nullptr : eng::LabelTTF::create(after, "Arial", size);
+    if (!a || !b || (!after.empty() && !c)) {
+        return nullptr;
+    }
+    b->setColor(kYellow);
+    std::vector<eng::Ref*> parts = {a, b};
+    if (c) {
+        parts.push_back(c);
+    }
+    return MyColorLabel::createWithArray(parts);
 }
 
 void scaleTo(eng::Node* sprite, const eng::Size& size) {

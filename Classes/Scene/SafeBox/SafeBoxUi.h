@@ -14,6 +14,7 @@ class Sprite;
 }  // namespace eng
 class HttpPacket;
 class MyButton;
+class MyColorLabel;
 
 // The small pieces the safe-box window, its pages and its dialogs share.
 namespace safebox {
@@ -42,6 +43,9 @@ eng::Sprite* addPicture(eng::Node* parent, const std::string& file, const eng::P
 MyButton* addButton(eng::Node* parent, const eng::Size& size, const std::string& normal,
                     const std::string& pressed, const eng::Point& at, int tag, eng::Ref* target,
                     eng::SEL_CallFuncI callback);
+// One line of `before`, the count in yellow and `after` (none when empty), all
+// "Arial" of `size`; null on failure.
+MyColorLabel* countLine(const std::string& before, int count, const std::string& after, float size);
 // Scales `sprite` to `size`.
 void scaleTo(eng::Node* sprite, const eng::Size& size);
 

@@ -19,18 +19,6 @@ namespace {
 
 constexpr int kSafesLock = 1063;
 
-MyColorLabel* countLine(const std::string& before, int count, const std::string& after,
-                        float size) {
-    eng::LabelTTF* a = eng::LabelTTF::create(before, "Arial", size);
-    eng::LabelTTF* b = eng::LabelTTF::create(TextFormat::format("%d", {count}), "Arial", size);
-    eng::LabelTTF* c = eng::LabelTTF::create(after, "Arial", size);
-    if (!a || !b || !c) {
-        return nullptr;
-    }
-    b->setColor(safebox::kYellow);
-    return MyColorLabel::createWithArray({a, b, c});
-}
-
 MyButton* fileButton(eng::Node* parent, const char* normal, const char* pressed,
                      const eng::Point& at, int tag, eng::Ref* target, eng::SEL_CallFuncI press) {
     MyButton* button = MyButton::create(eng::Size(112, 46));
@@ -70,7 +58,8 @@ void SafeBoxUpgrade::myInit(int money, int boxId) {
                       eng::Point(0.5f, 0.5f), safebox::kYellow);
     safebox::addLabel(panel_, "您可以转赠他人，也可以随时开启该保险箱", 18,
                       eng::Point(w / 2 + 25, 205));
-    if (MyColorLabel* cost = countLine("本次操作将消耗", model->safes_lock, "个加密锁", 18)) {
+    if (MyColorLabel* cost =
+            safebox::countLine("本次操作将消耗", model->safes_lock, "个加密锁", 18)) {
         cost->setPosition(136, 150);
         panel_->addChild(cost);
     }
@@ -80,7 +69,7 @@ void SafeBoxUpgrade::myInit(int money, int boxId) {
                                eng::Point(290, 150), kBuyTag, this, press)) {
         buy->setScale(0.85f);
     }
-    if (MyColorLabel* locks = countLine("剩余加密锁", model->tax_card, "个", 16)) {
+    if (MyColorLabel* locks = safebox::countLine("剩余加密锁", model->tax_card, "个", 16)) {
         locks->setPosition(410, 150);
         panel_->addChild(locks);
     }
