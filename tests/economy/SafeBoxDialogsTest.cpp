@@ -286,11 +286,17 @@ TEST_F(GiftCodeTest, AnAcceptedCodeTakesTheBalancesAndShowsEachGainInTurn) {
     api_.script("ChannelGift",
                 {ok(R"({"money":1010000,"rmb":35,"coin":7,"forbidden_card":1,"change_card":2,
                         "double_card":3,"addValue":[{"type":2,"value":10000},
-                        {"type":1,"value":5},{"type":3,"value":7}]})")});
+                        {"type":1,"value":5},{"type":3,"value":7}]})")
+                     .heldBack()});
     GetGift* dialog = openFromHall();
     ASSERT_NE(dialog, nullptr);
     type(dialog, "GIFT1");
     tapNode(button(GetGift::kOkTag, dialog));
+    // While the answer is out the spinner takes the touch outside the dialog.
+    ASSERT_TRUE(api_.waitForArrivals(api_.requestCount() + 1));
+    driver().tap(10, 10);
+    EXPECT_EQ(driver().findByType("GetGift"), dialog);
+    api_.release();
     ASSERT_TRUE(pump([&] { return driver().findByType("GetGift") == nullptr; }));
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"礼包领取成功"});
     EXPECT_EQ(model_->money, 1010000);
