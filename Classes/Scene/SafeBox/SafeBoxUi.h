@@ -16,7 +16,7 @@ class HttpPacket;
 class MyButton;
 class MyColorLabel;
 
-// The small pieces the safe-box window, its pages and its dialogs share.
+// Helpers the safe-box window, its pages and its dialogs share.
 namespace safebox {
 
 constexpr eng::Color3B kYellow(255, 255, 5);
