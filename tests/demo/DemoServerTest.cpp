@@ -909,4 +909,70 @@ TEST_F(DemoServerTest, SellsQuickPurchasePacksAndCreditsATestPaymentOnTheHallCon
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+TEST_F(DemoServerTest, KeepsTheSafeBoxesAndTakesEachGiftCodeOnce) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel* model = KazModel::getInstance();
+    model->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    // One request and its answer.
+    auto ask = [&](int action, const std::function<void()>& send) -> Json::Value {
+        HttpPacket& packet = agent->packets[action - HttpAgent::kFirstAction];
+        packet.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return packet.status != 0; })) << action;
+        EXPECT_EQ(packet.status, 3) << packet.responseText;
+        return packet.response;
+    };
+
+    // A deposit debits gold and fee and lists the box.
+    Json::Value answer = ask(1059, [&] { agent->doCreateSafeBox(100000, 0, ""); });
+    ASSERT_EQ(answer["ret"].asInt(), 0) << answer;
+    EXPECT_EQ(answer["data"]["cur_money"].asInt(), 250000 - 105000);
+    answer = ask(1060, [&] { agent->doSafeListData(); });
+    ASSERT_EQ(answer["data"].size(), 1u) << answer;
+    const int id = answer["data"][0]["id"].asInt();
+    EXPECT_EQ(answer["data"][0]["status"].asInt(), 1);
+    // Locked into a gift box with an id and a password; a friend opens it,
+    // then the owner confirms.
+    answer = ask(1063, [&] { agent->doSafeboxLock(id, "", "for you"); });
+    ASSERT_EQ(answer["ret"].asInt(), 0) << answer;
+    EXPECT_FALSE(answer["data"]["safe_id"].asString().empty());
+    EXPECT_FALSE(answer["data"]["password"].asString().empty());
+    EXPECT_EQ(ask(1060, [&] { agent->doSafeListData(); })["data"][0]["status"].asInt(), 2);
+    EXPECT_EQ(ask(1060, [&] { agent->doSafeListData(); })["data"][0]["status"].asInt(), 3);
+    EXPECT_EQ(ask(1064, [&] { agent->doSafeboxConfirm(id); })["ret"].asInt(), 0);
+    EXPECT_EQ(ask(1060, [&] { agent->doSafeListData(); })["data"].size(), 0u);
+
+    // The search lists other players' gift boxes; one opens with its password.
+    answer = ask(1061, [&] { agent->doSafeboxSearch(""); });
+    ASSERT_EQ(answer["data"].size(), 2u) << answer;
+    const Json::Value box = answer["data"][0];
+    const int owner = box["player_id"].asInt();
+    EXPECT_NE(
+        ask(1062, [&] { agent->doSafeboxOpen(box["id"].asInt(), owner, "nope"); })["ret"].asInt(),
+        0);
+    answer = ask(1062, [&] { agent->doSafeboxOpen(box["id"].asInt(), owner, "246810"); });
+    EXPECT_EQ(answer["ret"].asInt(), 0) << answer;
+    EXPECT_EQ(answer["data"]["safes_money"].asInt(), box["money"].asInt());
+    EXPECT_EQ(answer["data"]["keys_card"].asInt(), 2);
+
+    // A gift code is taken once.
+    answer = ask(1057, [&] { agent->doGetGift("DEMO-2026"); });
+    EXPECT_EQ(answer["ret"].asInt(), 0) << answer;
+    EXPECT_EQ(answer["data"]["addValue"].size(), 2u);
+    answer = ask(1057, [&] { agent->doGetGift("DEMO-2026"); });
+    EXPECT_NE(answer["ret"].asInt(), 0);
+    EXPECT_FALSE(answer["desc"].asString().empty());
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace

@@ -22,12 +22,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,6 +196,229 @@ void answerProfileEdits(ApiServer& api, const Json::Value& profile) {
     });
 }
 
+// A refusal with its reason.
+ApiServer::Reply refusal(const std::string& desc) {
+    Json::Value answer(Json::objectValue);
+    answer["ret"] = 1;
+    answer["desc"] = desc;
+    return ApiServer::Reply::json(text(answer));
+}
+
+// A request parameter as an integer, whether sent as a number or a text.
+int paramInt(const Json::Value& sent, const char* key) {
+    const Json::Value& value = sent.isObject() ? sent[key] : Json::Value::nullSingleton();
+    if (value.isInt()) {
+        return value.asInt();
+    }
+    if (value.isString()) {
+        return std::atoi(value.asCString());
+    }
+    return 0;
+}
+
+std::string paramText(const Json::Value& sent, const char* key) {
+    const Json::Value& value = sent.isObject() ? sent[key] : Json::Value::nullSingleton();
+    return value.isString() ? value.asString() : value.isNull() ? "" : text(value);
+}
+
+// The safe box and gift codes of the demo account: its boxes are kept while
+// the server runs. A deposit debits gold and fee; a lock makes a gift box
+// with an id and a password; opening another player's gift box needs its
+// password and a key; a confirm ends a hand-over. The search lists two boxes
+// of other players. Each gift code is taken once.
+void answerSafeBox(ApiServer& api, const Json::Value& account) {
+    struct Box {
+        int id = 0, money = 0, status = 1, owner = 0;
+        int listed = 0;  // lists shown since it became a gift box
+        std::string ownerName, safeId, password, remark;
+    };
+    struct State {
+        std::mutex mutex;
+        int uid = 0, money = 0, rmb = 0, keys = 0, locks = 0, nextId = 1;
+        double rate = 0;
+        int lockCost = 1, keyCost = 1;
+        std::vector<Box> own, others;
+        std::set<std::string> codes;
+    };
+    const Json::Value& profile = account["profile"];
+    const Json::Value& config = account["api"]["QxConfig"][0]["data"];
+    auto state = std::make_shared<State>();
+    state->uid = profile["uid"].asInt();
+    state->money = profile["money"].asInt();
+    state->rmb = profile["rmb"].asInt();
+    state->keys = profile["keys_card"].asInt();
+    state->locks = profile["tax_card"].asInt();
+    state->rate = config["safes_rate"].asDouble();
+    state->lockCost = config["safes_lock"].asInt();
+    state->keyCost = config["safes_start_keys"].asInt();
+    for (const Json::Value& other : account["safes"]) {
+        Box box;
+        box.id = other["id"].asInt();
+        box.money = other["money"].asInt();
+        box.status = other["status"].asInt();
+        box.owner = other["player_id"].asInt();
+        box.ownerName = other["player_name"].asString();
+        box.safeId = other["safe_id"].asString();
+        box.password = other["password"].asString();
+        box.remark = other["remark"].asString();
+        state->others.push_back(box);
+    }
+
+    api.respond("Safes", [state](const ApiServer::Request& request) {
+        const int money = paramInt(request.param(), "money");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        const int fee = static_cast<int>(money * state->rate);
+        if (money <= 0 || money + fee > state->money) {
+            return refusal("金币不足");
+        }
+        state->money -= money + fee;
+        Box box;
+        box.id = state->nextId++;
+        box.money = money;
+        box.owner = state->uid;
+        state->own.push_back(box);
+        Json::Value data(Json::objectValue);
+        data["money"] = money;
+        data["cur_money"] = state->money;
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+    api.respond("SafesList", [state](const ApiServer::Request&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        Json::Value data(Json::arrayValue);
+        for (Box& box : state->own) {
+            // A friend opens a gift box after it was listed once: the owner
+            // then confirms the hand-over.
+            if (box.status == 2 && ++box.listed > 1) {
+                box.status = 3;
+            }
+            Json::Value row(Json::objectValue);
+            row["id"] = box.id;
+            row["money"] = box.money;
+            row["status"] = box.status;
+            row["password"] = box.password;
+            row["safe_id"] = box.safeId;
+            data.append(row);
+        }
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+    api.respond("SafesSearch", [state](const ApiServer::Request& request) {
+        const std::string q = paramText(request.param(), "q");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        Json::Value data(Json::arrayValue);
+        for (const Box& box : state->others) {
+            if (box.status != 2 || (!q.empty() && box.safeId != q)) {
+                continue;
+            }
+            Json::Value row(Json::objectValue);
+            row["id"] = box.id;
+            row["money"] = box.money;
+            row["player_id"] = box.owner;
+            row["player_name"] = box.ownerName;
+            row["safe_id"] = box.safeId;
+            row["remark"] = box.remark;
+            data.append(row);
+        }
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+    api.respond("SafesOpen", [state](const ApiServer::Request& request) {
+        const Json::Value sent = request.param();
+        const int id = paramInt(sent, "numbers");
+        const int owner = paramInt(sent, "playerUID");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        Json::Value data(Json::objectValue);
+        if (owner == state->uid) {
+            for (auto it = state->own.begin(); it != state->own.end(); ++it) {
+                if (it->id == id && it->status != 3) {
+                    state->money += it->money;
+                    data["safes_money"] = it->money;
+                    state->own.erase(it);
+                    data["player_money"] = state->money;
+                    data["keys_card"] = state->keys;
+                    return ApiServer::Reply::json(text(envelope(data)));
+                }
+            }
+            return refusal("保险箱不存在");
+        }
+        for (Box& box : state->others) {
+            if (box.id != id || box.owner != owner || box.status != 2) {
+                continue;
+            }
+            if (box.password != paramText(sent, "passwords")) {
+                return refusal("保险箱密码错误");
+            }
+            if (state->keys < state->keyCost) {
+                return refusal("钥匙不足");
+            }
+            state->keys -= state->keyCost;
+            box.status = 3;
+            data["safes_money"] = box.money;
+            data["player_money"] = state->money;
+            data["keys_card"] = state->keys;
+            return ApiServer::Reply::json(text(envelope(data)));
+        }
+        return refusal("保险箱不存在");
+    });
+    api.respond("SafesLock", [state](const ApiServer::Request& request) {
+        const int id = paramInt(request.param(), "numbers");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->locks < state->lockCost) {
+            return refusal("加密锁不足");
+        }
+        for (Box& box : state->own) {
+            if (box.id != id || box.status != 1) {
+                continue;
+            }
+            state->locks -= state->lockCost;
+            box.status = 2;
+            box.safeId = std::to_string(660000 + box.id);
+            box.password = std::to_string(100000 + (box.id * 7919) % 900000);
+            Json::Value data(Json::objectValue);
+            data["money"] = box.money;
+            data["safe_id"] = box.safeId;
+            data["password"] = box.password;
+            data["tax_card"] = state->locks;
+            return ApiServer::Reply::json(text(envelope(data)));
+        }
+        return refusal("保险箱不存在");
+    });
+    api.respond("SafesConfirm", [state](const ApiServer::Request& request) {
+        const int id = paramInt(request.param(), "numbers");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        for (auto it = state->own.begin(); it != state->own.end(); ++it) {
+            if (it->id == id && it->status == 3) {
+                state->own.erase(it);
+                return ApiServer::Reply::json(text(envelope(Json::Value(Json::objectValue))));
+            }
+        }
+        return refusal("保险箱不存在");
+    });
+    api.respond("ChannelGift", [state](const ApiServer::Request& request) {
+        const std::string code = paramText(request.param(), "gift_id");
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (code.empty() || !state->codes.insert(code).second) {
+            return refusal("该礼包码已被领取");
+        }
+        state->money += 10000;
+        state->rmb += 5;
+        Json::Value data(Json::objectValue);
+        data["money"] = state->money;
+        data["rmb"] = state->rmb;
+        data["coin"] = 0;
+        data["forbidden_card"] = 0;
+        data["change_card"] = 0;
+        data["double_card"] = 0;
+        Json::Value gold(Json::objectValue);
+        gold["type"] = 2;
+        gold["value"] = 10000;
+        Json::Value diamonds(Json::objectValue);
+        diamonds["type"] = 1;
+        diamonds["value"] = 5;
+        data["addValue"].append(gold);
+        data["addValue"].append(diamonds);
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+}
+
 // The API answers: the scripted actions as they stand, the sign-in answers
 // from the profile, the profile edits, and the shop with the heartbeat, which
 // read and write one wallet, returned for whatever else credits the account.
@@ -212,6 +437,7 @@ std::shared_ptr<demo::Wallet> scriptApi(ApiServer& api, const Json::Value& accou
     api.script("Login", {ApiServer::Reply::json(text(envelope(profile)))});
 
     answerProfileEdits(api, profile);
+    answerSafeBox(api, account);
 
     // The shop and the heartbeat share one wallet.
     Json::Value beat(Json::objectValue);
