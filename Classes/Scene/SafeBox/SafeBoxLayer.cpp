@@ -9,6 +9,7 @@
 #include "model/KazModel.h"
 #include "widgets/CloseButton.h"
 #include "widgets/Level.h"
+#include "widgets/RunningChild.h"
 #include "widgets/Tab.h"
 
 namespace {
@@ -41,12 +42,8 @@ SafeBoxLayer* SafeBoxLayer::startSafeLayer(int unused, int tag) {
     if (!running) {
         return nullptr;
     }
-    for (eng::Node* child : running->getChildren()) {
-        if (child->getTag() == tag) {
-            if (auto* window = dynamic_cast<SafeBoxLayer*>(child)) {
-                return window;
-            }
-        }
+    if (SafeBoxLayer* open = runningChild<SafeBoxLayer>(tag)) {
+        return open;
     }
     SafeBoxLayer* window = SafeBoxLayer::create();
     if (window) {
@@ -56,18 +53,7 @@ SafeBoxLayer* SafeBoxLayer::startSafeLayer(int unused, int tag) {
 }
 
 SafeBoxLayer* SafeBoxLayer::find() {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!running) {
-        return nullptr;
-    }
-    for (eng::Node* child : running->getChildren()) {
-        if (child->getTag() == kHallTag) {
-            if (auto* window = dynamic_cast<SafeBoxLayer*>(child)) {
-                return window;
-            }
-        }
-    }
-    return nullptr;
+    return runningChild<SafeBoxLayer>(kHallTag);
 }
 
 bool SafeBoxLayer::init() {

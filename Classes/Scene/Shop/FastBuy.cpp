@@ -18,6 +18,7 @@
 #include "widgets/Level.h"
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
+#include "widgets/RunningChild.h"
 
 namespace {
 
@@ -63,18 +64,7 @@ eng::LabelTTF* addText(eng::Node* parent, const std::string& text, float size, f
 FastBuy::~FastBuy() = default;
 
 FastBuy* FastBuy::find() {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!running) {
-        return nullptr;
-    }
-    for (eng::Node* child : running->getChildren()) {
-        if (child->getTag() == kTag) {
-            if (auto* popup = dynamic_cast<FastBuy*>(child)) {
-                return popup;
-            }
-        }
-    }
-    return nullptr;
+    return runningChild<FastBuy>(kTag);
 }
 
 FastBuy* FastBuy::startFastBuy(int unused1, int unused2) {

@@ -17,6 +17,7 @@
 #include "widgets/CloseButton.h"
 #include "widgets/Level.h"
 #include "widgets/MyButton.h"
+#include "widgets/RunningChild.h"
 
 namespace {
 
@@ -60,18 +61,7 @@ eng::Sprite* addPicture(eng::Node* parent, const char* file, float x, float y) {
 RMBFastBuy::~RMBFastBuy() = default;
 
 RMBFastBuy* RMBFastBuy::find() {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!running) {
-        return nullptr;
-    }
-    for (eng::Node* child : running->getChildren()) {
-        if (child->getTag() == kTag) {
-            if (auto* popup = dynamic_cast<RMBFastBuy*>(child)) {
-                return popup;
-            }
-        }
-    }
-    return nullptr;
+    return runningChild<RMBFastBuy>(kTag);
 }
 
 RMBFastBuy* RMBFastBuy::startFastBuy(int unused1, int unused2) {
