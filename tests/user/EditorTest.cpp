@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Scene.h"
 #include "model/AchievementModel.h"
 #include "tests/user/UserFixture.h"
 
@@ -120,8 +121,10 @@ TEST_F(EditorTest, OnlyAChangedSexSetsTheChangedFlag) {
         model_->sex = c.sex;
         model_->userInfoChanged = 0;
         api_.script("ModifyInfo", {Reply::json(modifyAnswer(kName, c.sent, "", "gg.png"))});
-        // On the hall: the profile panel's refresh would clear the flag.
-        eng::Director::getInstance()->replaceScene(GameHall::scene());
+        // Over a scene of its own: the profile panel's and the hall's
+        // refreshes clear the flag once a second, and a slow answer could
+        // let one run.
+        eng::Director::getInstance()->replaceScene(eng::Scene::create());
         driver().frames(2);
         UserInfoEdit::startUserInfoEdit(50, 0);
         live(UserInfoEdit::kSlideSeconds + 2 * kFrame);
