@@ -120,7 +120,7 @@ bool Sound::canPlay() {
 }
 
 float Sound::engineVolume(double stored) {
-    return static_cast<float>(std::max(0.0, stored - kVolumeOffset));
+    return static_cast<float>(std::min(1.0, std::max(0.0, stored - kVolumeOffset)));
 }
 
 void Sound::setRandomSource(std::function<double()> source) {

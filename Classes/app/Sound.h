@@ -35,7 +35,7 @@ public:
     // Music is neither held back after a return nor silenced by the player.
     bool canPlay();
 
-    // The engine volume for a stored volume (0..1): 0.06 less, never below 0.
+    // The engine volume for a stored volume: 0.06 less, kept within 0..1.
     static float engineVolume(double stored);
 
     // Where the random choice between two recordings comes from: a function

@@ -130,8 +130,7 @@ bool GameLoadScene::init() {
     model->musicon = store.getIntegerForKey("musicon", 1);
     model->vibrate = store.getIntegerForKey("vibrate", 0);
     model->lottery_shake_buy = store.getIntegerForKey("lottery_shake_buy", 0);
-    eng::AudioEngine::getInstance().setBackgroundMusicVolume(
-        static_cast<float>(std::clamp(model->bgMusic - 0.06, 0.0, 1.0)));
+    eng::AudioEngine::getInstance().setBackgroundMusicVolume(Sound::engineVolume(model->bgMusic));
     const int serverIndex = storedServerIndex();
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();

@@ -1,6 +1,7 @@
 #include "Scene/Room/RoomSetting.h"
 
 #include "app/Sound.h"
+#include "app/SoundSettings.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -36,18 +37,6 @@ const Row kRows[] = {
     {58, "Common/Setting/setting-vibrate.png", "roomsetting_vibrate", 0,
      &RoomSetting::vibrateCallBack},
 };
-
-void store(const char* key, int value) {
-    eng::UserDefault& store = eng::UserDefault::getInstance();
-    store.setIntegerForKey(key, value);
-    store.flush();
-}
-
-void store(const char* key, double value) {
-    eng::UserDefault& store = eng::UserDefault::getInstance();
-    store.setDoubleForKey(key, value);
-    store.flush();
-}
 
 }  // namespace
 
@@ -212,42 +201,15 @@ bool RoomSetting::ccTouchBegan(eng::Touch* touch, eng::Event*) {
 }
 
 void RoomSetting::soundCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    if (model->soundon == 1) {
-        model->soundon = 0;
-        eng::AudioEngine::getInstance().pauseAllEffects();
-    } else {
-        model->soundon = 1;
-    }
-    store("soundon", model->soundon);
+    soundsettings::toggleEffects();
 }
 
 void RoomSetting::musicCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
-    if (model->musicon == 1) {
-        model->musicon = 0;
-        audio.pauseBackgroundMusic();
-    } else {
-        model->musicon = 1;
-        if (audio.isBackgroundMusicPaused()) {
-            audio.resumeBackgroundMusic();
-        } else if (!audio.isBackgroundMusicPlaying()) {
-            Sound::getInstance()->PlayBgSound(kTableMusic);
-        }
-    }
-    store("musicon", model->musicon);
+    soundsettings::toggleMusic(kTableMusic);
 }
 
 void RoomSetting::vibrateCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    if (model->vibrate == 1) {
-        model->vibrate = 0;
-    } else {
-        model->vibrate = 1;
-        setVibrate();
-    }
-    store("vibrate", model->vibrate);
+    soundsettings::toggleVibrate();
 }
 
 void RoomSetting::valueChanged(eng::Ref* sender, eng::ControlEvent) {
@@ -255,18 +217,9 @@ void RoomSetting::valueChanged(eng::Ref* sender, eng::ControlEvent) {
     if (!slider) {
         return;
     }
-    // The stored value stays as the player set it; the engine plays a little
-    // quieter, and never below silence.
-    const double value = slider->getValue();
-    KazModel* model = KazModel::getInstance();
-    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
     if (slider->getTag() == kMusicSliderTag) {
-        model->bgMusic = value;
-        audio.setBackgroundMusicVolume(Sound::engineVolume(value));
-        store("bgMusic", value);
+        soundsettings::setMusicVolume(slider->getValue());
     } else if (slider->getTag() == kSoundSliderTag) {
-        model->sound = value;
-        audio.setEffectsVolume(Sound::engineVolume(value));
-        store("sound", value);
+        soundsettings::setEffectsVolume(slider->getValue());
     }
 }

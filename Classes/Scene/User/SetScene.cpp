@@ -8,6 +8,7 @@
 #include "Scene/Login/Register.h"
 #include "Scene/User/Help.h"
 #include "app/Sound.h"
+#include "app/SoundSettings.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -62,23 +63,6 @@ enum Row {
     kUpdate = 6,
     kAbout = 7
 };
-
-void store(const char* key, int value) {
-    eng::UserDefault& store = eng::UserDefault::getInstance();
-    store.setIntegerForKey(key, value);
-    store.flush();
-}
-
-void store(const char* key, double value) {
-    eng::UserDefault& store = eng::UserDefault::getInstance();
-    store.setDoubleForKey(key, value);
-    store.flush();
-}
-
-// What the engine plays at for a stored volume: below the offset is silence.
-float engineVolume(double stored) {
-    return static_cast<float>(std::min(1.0, std::max(0.0, stored - SetScene::kVolumeOffset)));
-}
 
 void addBadge(eng::Node* row) {
     eng::Sprite* badge = eng::Sprite::create("Common/new.png");
@@ -305,42 +289,15 @@ void SetScene::ItemClick(int row) {
 }
 
 void SetScene::soundCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    if (model->soundon == 1) {
-        model->soundon = 0;
-        eng::AudioEngine::getInstance().pauseAllEffects();
-    } else {
-        model->soundon = 1;
-    }
-    store("soundon", model->soundon);
+    soundsettings::toggleEffects();
 }
 
 void SetScene::musicCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
-    if (model->musicon == 1) {
-        model->musicon = 0;
-        audio.pauseBackgroundMusic();
-    } else {
-        model->musicon = 1;
-        if (audio.isBackgroundMusicPaused()) {
-            audio.resumeBackgroundMusic();
-        } else if (!audio.isBackgroundMusicPlaying()) {
-            Sound::getInstance()->PlayBgSound("Sound/lob_bg.mp3");
-        }
-    }
-    store("musicon", model->musicon);
+    soundsettings::toggleMusic("Sound/lob_bg.mp3");
 }
 
 void SetScene::vibrateCallBack(int) {
-    KazModel* model = KazModel::getInstance();
-    if (model->vibrate != 0) {
-        model->vibrate = 0;
-    } else {
-        model->vibrate = 1;
-        setVibrate();
-    }
-    store("vibrate", model->vibrate);
+    soundsettings::toggleVibrate();
 }
 
 void SetScene::valueChanged(eng::Ref* sender, eng::ControlEvent) {
@@ -348,17 +305,10 @@ void SetScene::valueChanged(eng::Ref* sender, eng::ControlEvent) {
     if (!slider) {
         return;
     }
-    const double value = slider->getValue();
-    KazModel* model = KazModel::getInstance();
-    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
     if (slider->getTag() == kMusicSliderTag) {
-        model->bgMusic = value;
-        audio.setBackgroundMusicVolume(engineVolume(value));
-        store("bgMusic", value);
+        soundsettings::setMusicVolume(slider->getValue());
     } else if (slider->getTag() == kSoundSliderTag) {
-        model->sound = value;
-        audio.setEffectsVolume(engineVolume(value));
-        store("sound", value);
+        soundsettings::setEffectsVolume(slider->getValue());
     }
 }
 

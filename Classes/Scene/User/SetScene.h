@@ -27,8 +27,6 @@ public:
     static constexpr int kSoundSliderTag = 2;
     // A row's enter button is tagged kEnterTag + its row.
     static constexpr int kEnterTag = 1000;
-    // The engine's volume is the stored one less this.
-    static constexpr double kVolumeOffset = 0.06;
     // The update toast is cut to fewer bytes than this.
     static constexpr size_t kToastBytes = 99;
 
