@@ -504,6 +504,16 @@ void Room::showBullButtons(int handType) {
     action_->setTipBtnEnable(!special);
 }
 
+void Room::startHandDeal(const Json::Value& seatids, const Json::Value& cards) {
+    changeCoinLayer(kChipsUnder);
+    dealCards(seatids, cards);
+    schedule(&Room::faPaiOver);
+    allInSeen = false;
+    if (info_) {
+        info_->stopTip();
+    }
+}
+
 void Room::dealCards(const Json::Value& seatids, const Json::Value& cards) {
     KazModel* model = KazModel::getInstance();
     if (cards_) {
@@ -945,16 +955,10 @@ void Room::handler_server_game_start_bc_3(JPacket& packet) {
         }
     }
     model->card_type = JsonRead::intOf(message, "card_type");
-    changeCoinLayer(kChipsUnder);
-    dealCards(seatids, JsonRead::member(message, "cards"));
     if (tips_) {
         tips_->hideRatioTime();
     }
-    schedule(&Room::faPaiOver);
-    allInSeen = false;
-    if (info_) {
-        info_->stopTip();
-    }
+    startHandDeal(seatids, JsonRead::member(message, "cards"));
 }
 
 void Room::handler_server_game_start_bc(JPacket& packet) {
@@ -1005,16 +1009,10 @@ void Room::handler_server_game_start_bc(JPacket& packet) {
             countHand();
         }
     }
-    changeCoinLayer(kChipsUnder);
-    dealCards(seatids, JsonRead::member(message, "cards"));
     if (tips_) {
         tips_->hideTime();
     }
-    schedule(&Room::faPaiOver);
-    allInSeen = false;
-    if (info_) {
-        info_->stopTip();
-    }
+    startHandDeal(seatids, JsonRead::member(message, "cards"));
 }
 
 void Room::handler_server_get_two_card(JPacket& packet) {

@@ -220,6 +220,9 @@ public:
 private:
     // The deal of five cards to every listed seat.
     void dealCards(const Json::Value& seatids, const Json::Value& cards);
+    // A hand's deal begins: the chips under the cards, the deal, its watch,
+    // a fresh all-in flag and the tips stopped.
+    void startHandDeal(const Json::Value& seatids, const Json::Value& cards);
     // The seat of a position shows its record.
     void fillSeat(int position, const PlayerModel& player);
     void showBullButtons(int handType);
