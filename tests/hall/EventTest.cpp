@@ -407,10 +407,13 @@ TEST_F(EventTest, TheDialogClosesByItsButtonTheBackKeyOrATouchOutside) {
 TEST_F(EventTest, AGrantedClaimSetsTheGoldRaisesTheRewardAndHidesTheRow) {
     ASSERT_TRUE(claimOpen());
     model_->money = 100;
-    api_.script("ActivityGetMoney", {claimAnswer(0, 2600, 2500)});
+    // Held until the spinner has been seen: a quick answer would take it away
+    // within the same frames.
+    api_.script("ActivityGetMoney", {claimAnswer(0, 2600, 2500).heldBack()});
     driver().tap(kActionX, kActionY);
     driver().frames(1);
     EXPECT_TRUE(shows("Loading"));
+    api_.release();
     ASSERT_TRUE(pump([&] { return slot(1027).status != 0; }));
     driver().frames(1);
     EXPECT_EQ(model_->money, 2600);
