@@ -6,7 +6,8 @@
 //
 // Checked: the framing never delivers an empty body or one above 65,536 bytes,
 // never more bytes than came in, and stops at a bad length; every body that
-// parses can be framed again, parses back, and frames the same way again.
+// parses can be framed again and parses back to the message with its texts
+// made valid UTF-8 (nothing else changes), and frames the same way again.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "app/AppSettings.h"
 #include "net/FrameReader.h"
 #include "net/JPacket.h"
+#include "utils/JsonText.h"
 
 namespace {
 
@@ -31,9 +33,8 @@ void parseFrame(std::string body) {
         return;
     }
     in.sefe_check();
-    // Framed again, the message parses back; framed once more it gives the same
-    // bytes (the writer may normalise text, e.g. bytes that are not UTF-8, but
-    // only once).
+    // Framed again, the message parses back as it was, except that broken
+    // UTF-8 became U+FFFD; framed once more it gives the same bytes.
     JPacket out;
     out.tojson() = in.tojson();
     if (out.end() != 0) {
@@ -43,6 +44,7 @@ void parseFrame(std::string body) {
     std::string again = out.tostring().substr(4);
     JPacket back;
     check(back.parse(again) == 0);
+    check(back.tojson() == JsonText::repaired(in.tojson()));
     JPacket twice;
     twice.tojson() = back.tojson();
     check(twice.end() == 0);

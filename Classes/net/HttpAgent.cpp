@@ -8,6 +8,7 @@
 #include "engine/platform/HttpResponse.h"
 #include "jni/MiscHelper.h"
 #include "model/KazModel.h"
+#include "utils/JsonText.h"
 #include "utils/MD5.h"
 #include "utils/Utils.h"
 
@@ -266,6 +267,10 @@ void HttpAgent::request(int id, const char* action, const Params& params,
     packet.params = Json::Value();
     for (const auto& param : params) {
         packet.params[param.first] = param.second;
+    }
+    // Repaired before signing, so the signature covers the text that is sent.
+    if (JsonText::needsRepair(packet.params)) {
+        packet.params = JsonText::repaired(packet.params);
     }
     if (!signedNames.empty()) {
         packet.params["sign"] = innerSign(packet.params, signedNames);

@@ -1,9 +1,12 @@
 #include "net/HttpPacket.h"
 
+#include "utils/JsonText.h"
+
 HttpPacket::~HttpPacket() = default;
 
 void HttpPacket::end() {
-    requestText = writer.write(params);
+    Json::Value repairedStore;
+    requestText = writer.write(JsonText::forWriting(params, repairedStore));
 }
 
 bool HttpPacket::parseResponse() {

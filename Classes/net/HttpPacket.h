@@ -20,8 +20,8 @@ public:
     HttpPacket(const HttpPacket&) = default;
     HttpPacket& operator=(const HttpPacket&) = default;
 
-    // requestText = params written by the compact writer (it ends in a line
-    // feed; a null params gives "null\n").
+    // requestText = params written by the compact writer, every string made
+    // valid UTF-8 (it ends in a line feed; a null params gives "null\n").
     void end();
     // Clears `response` and parses `responseText` into it. True when the text
     // is a JSON object; otherwise `response` is left null.

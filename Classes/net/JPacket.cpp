@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "utils/JsonText.h"
 #include "utils/Utils.h"
 
 int xorfunc(std::string& text) {
@@ -14,7 +15,8 @@ JPacket::JPacket() : len(0) {}
 JPacket::~JPacket() = default;
 
 int JPacket::end() {
-    std::string text = val.toStyledString();
+    Json::Value repairedStore;
+    std::string text = JsonText::forWriting(val, repairedStore).toStyledString();
     str.clear();
     if (text.size() > kMaxBody) {
         // Every receiver would drop the connection on such a length.

@@ -22,6 +22,45 @@ size_t announcedLength(unsigned char lead) {
     return 1;
 }
 
+// The bytes a strictly valid character starting at `pos` takes, or how many
+// bytes of an invalid one belong together (its longest valid beginning, at
+// least one) with `valid` false.
+size_t strictLength(const std::string& text, size_t pos, bool& valid) {
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    valid = true;
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t want = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        want = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        want = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        want = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        valid = false;
+        return 1;
+    }
+    size_t n = 1;
+    while (n < want && pos + n < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos + n]);
+        const bool fits = n == 1 ? (c >= low && c <= high) : isContinuation(c);
+        if (!fits) {
+            break;
+        }
+        ++n;
+    }
+    valid = n == want;
+    return n;
+}
+
 }  // namespace
 
 size_t characterLength(const std::string& text, size_t pos) {
@@ -79,6 +118,33 @@ size_t boundaryAtOrBefore(const std::string& text, size_t limit) {
         p += n;
     }
     return p;
+}
+
+bool isValid(const std::string& text) {
+    bool valid = true;
+    for (size_t p = 0; p < text.size();) {
+        p += strictLength(text, p, valid);
+        if (!valid) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string repaired(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool valid = true;
+    for (size_t p = 0; p < text.size();) {
+        const size_t n = strictLength(text, p, valid);
+        if (valid) {
+            out.append(text, p, n);
+        } else {
+            out.append("\xEF\xBF\xBD");
+        }
+        p += n;
+    }
+    return out;
 }
 
 }  // namespace eng::utf8

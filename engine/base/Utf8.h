@@ -28,4 +28,12 @@ size_t lastCharacterLength(const std::string& text);
 // split a character.
 size_t boundaryAtOrBefore(const std::string& text, size_t limit);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValid(const std::string& text);
+
+// The text with each invalid sequence (its longest beginning that could still
+// have started a character, at least one byte) replaced by U+FFFD. Valid text
+// comes back unchanged, so repairing twice gives the same text.
+std::string repaired(const std::string& text);
+
 }  // namespace eng::utf8

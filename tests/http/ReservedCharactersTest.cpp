@@ -112,4 +112,16 @@ TEST_F(HttpReservedCharacters, EveryTextParameterAndTheLoginKeyKeepTheirValues) 
               signedText("ModifyInfo", "name=" + name + "&ps=" + ps + "&sex=1&", "42", skey));
 }
 
+TEST_F(HttpReservedCharacters, BrokenUtf8IsSentRepairedAndSignedAsSent) {
+    // A lone continuation byte before a letter: written unchecked, jsoncpp
+    // would turn the pair into another character (U+07AD).
+    agent()->doFeedback("a\x9em \xED\xA0\x80!");
+    ASSERT_TRUE(answered(1007));
+    EXPECT_EQ(slot(1007).status, 3);
+    ApiServer::Request seen = only("Feedback");
+    EXPECT_TRUE(seen.signatureOk) << seen.signedText;
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(seen.param()["content"].asString(), "a" + fffd + "m " + fffd + fffd + fffd + "!");
+}
+
 }  // namespace

@@ -186,4 +186,35 @@ TEST_F(JPacketTest, CopyCarriesEveryMember) {
     EXPECT_EQ(copy.tojson()["cmd"].asInt(), 4004);
 }
 
+TEST_F(JPacketTest, BrokenUtf8IsFramedAsU_FFFDAndValidTextAsItIs) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    JPacket out;
+    Json::Value& message = out.tojson();
+    message["cmd"] = 1005;
+    message["\x9em"] = "key";
+    message["list"].append("\xC0\xAF");
+    message["list"].append("\xE4\xBD\xA0\xE5\xA5\xBD");
+    message["nested"]["v"] = "x\xF4\x90\x80\x80";
+    const Json::Value asBuilt = message;
+    ASSERT_EQ(out.end(), 0);
+    EXPECT_EQ(out.tojson(), asBuilt) << "the message itself is left as built";
+
+    std::string body = out.tostring().substr(4);
+    JPacket in;
+    ASSERT_EQ(in.parse(body), 0);
+    const Json::Value& got = in.tojson();
+    EXPECT_EQ(got["cmd"].asInt(), 1005);
+    EXPECT_EQ(got[fffd + "m"].asString(), "key");
+    EXPECT_FALSE(got.isMember("\x9em"));
+    EXPECT_EQ(got["list"][0].asString(), fffd + fffd);
+    EXPECT_EQ(got["list"][1].asString(), "\xE4\xBD\xA0\xE5\xA5\xBD");
+    EXPECT_EQ(got["nested"]["v"].asString(), "x" + fffd + fffd + fffd + fffd);
+
+    // What was read back frames to the same bytes: the repair is done once.
+    JPacket again;
+    again.tojson() = got;
+    ASSERT_EQ(again.end(), 0);
+    EXPECT_EQ(again.tostring(), out.tostring());
+}
+
 }  // namespace

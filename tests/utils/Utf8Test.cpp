@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/Utf8.h"
 #include "utils/Utils.h"
 
 namespace {
@@ -40,6 +41,36 @@ TEST(Utf8Test, CutsNeverSplitACharacter) {
                           "a\xC3\xA9", "a\xC3\xA9", text.c_str(), text.c_str()};
     for (size_t i = 0; i < std::size(limits); ++i) {
         EXPECT_EQ(Utils::cutAtCharacter(text, limits[i]), kept[i]) << "at most " << limits[i];
+    }
+}
+
+TEST(Utf8Test, RepairReplacesEachInvalidSequenceAndKeepsValidText) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"ASCII and every length", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"the highest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"a stray continuation byte before a letter", "\x9Em", fffd + "m"},
+        {"overlong slash", "\xC0\xAF", fffd + fffd},
+        {"overlong three bytes", "\xE0\x80\xAF", fffd + fffd + fffd},
+        {"a surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"a cut sequence counts once", "\xE4\xB8x", fffd + "x"},
+        {"cut at the end", "a\xF0\x9F\x98", "a" + fffd},
+        {"bytes that never lead", "\xF8\xFF", fffd + fffd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string once = eng::utf8::repaired(c.text);
+        EXPECT_EQ(once, c.repaired);
+        EXPECT_EQ(eng::utf8::isValid(c.text), once == c.text);
+        EXPECT_TRUE(eng::utf8::isValid(once));
+        EXPECT_EQ(eng::utf8::repaired(once), once);
     }
 }
 
