@@ -199,6 +199,42 @@ protected:
         EXPECT_EQ(played(ownLoses ? kWinSound : kLoseSound), 0);
     }
 
+    // A show of positions 1 and 2 ended after `at` seconds by a reset or
+    // an exit: nothing of it is left, then or later.
+    template <class Cards>
+    void stopMidway(Cards* cards, double at, bool exit) {
+        cards->retain();
+        const eng::Point rest = cards->card(2, 0)->getPosition();
+        cards->compareCard(1, 2, 2, kActorSeat, kTargetSeat);
+        driver_->advance(at);
+        const unsigned id = loopId();
+        EXPECT_EQ(id != 0, at > 1);
+        EXPECT_EQ(cards->compareShow().sound(), id);
+        if (exit) {
+            cards->removeFromParent();
+        } else {
+            cards->reset();
+        }
+        if (id != 0) {
+            EXPECT_TRUE(stopped(id));
+        }
+        const CompareShow& show = cards->compareShow();
+        EXPECT_EQ(show.sound(), 0u);
+        EXPECT_FALSE(cards->isComparing());
+        EXPECT_EQ(show.lightning(), nullptr);
+        EXPECT_FALSE(shown(cards->getChildByTag(show.layout().boxTag)));
+        EXPECT_EQ(cards->card(2, 0)->getPosition(), rest) << "the rows are back";
+        if (!cards->getParent()) {
+            driver_->runLayer(cards);
+        }
+        driver_->advance(5);
+        EXPECT_EQ(played(kFireSound), 0) << "no step is left";
+        EXPECT_EQ(played(kLoopSound), at > 1 ? 1 : 0);
+        EXPECT_EQ(cards->markKind(2), 0);
+        EXPECT_EQ(cards->card(2, 0)->getPosition(), rest);
+        cards->release();
+    }
+
     std::unique_ptr<HeadlessDriver> driver_;
 };
 
@@ -273,56 +309,24 @@ TEST_F(CompareShowTest, ASecondCompareDuringAShowIsIgnoredWhole) {
 TEST_F(CompareShowTest, ResetAndExitStopTheLoopingSoundAndThePendingSteps) {
     const struct {
         const char* name;
+        bool million;
         double at;
-        void (*end)(RoomMillionCardLayer*);
+        bool exit;  // else reset
     } cases[] = {
-        {"reset with the lightning", 2, [](RoomMillionCardLayer* c) { c->reset(); }},
-        {"reset before it", 0.5, [](RoomMillionCardLayer* c) { c->reset(); }},
-        {"exit with the lightning", 2, [](RoomMillionCardLayer* c) { c->removeFromParent(); }},
+        {"million reset with the lightning", true, 2, false},
+        {"million reset before it", true, 0.5, false},
+        {"million exit with the lightning", true, 2, true},
+        {"classic reset with the lightning", false, 2, false},
+        {"classic exit with the lightning", false, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* cards = run<RoomMillionCardLayer>();
-        cards->retain();
-        const eng::Point rest = cards->card(2, 0)->getPosition();
-        cards->compareCard(1, 2, 2, kActorSeat, kTargetSeat);
-        driver_->advance(c.at);
-        const unsigned id = loopId();
-        EXPECT_EQ(id != 0, c.at > 1);
-        EXPECT_EQ(cards->compareSound(), id);
-        c.end(cards);
-        if (id != 0) {
-            EXPECT_TRUE(stopped(id));
+        if (c.million) {
+            stopMidway(run<RoomMillionCardLayer>(), c.at, c.exit);
+        } else {
+            stopMidway(run<RoomCard>(), c.at, c.exit);
         }
-        EXPECT_EQ(cards->compareSound(), 0u);
-        EXPECT_FALSE(cards->isComparing());
-        EXPECT_EQ(cards->compareShow().lightning(), nullptr);
-        EXPECT_FALSE(shown(cards->getChildByTag(RoomMillionCardLayer::kCompareBoxTag)));
-        EXPECT_EQ(cards->card(2, 0)->getPosition(), rest) << "the rows are back";
-        if (!cards->getParent()) {
-            driver_->runLayer(cards);
-        }
-        driver_->advance(5);
-        EXPECT_EQ(played(kFireSound), 0) << "no step is left";
-        EXPECT_EQ(played(kLoopSound), c.at > 1 ? 1 : 0);
-        EXPECT_EQ(cards->markKind(2), 0);
-        EXPECT_EQ(cards->card(2, 0)->getPosition(), rest);
-        cards->release();
     }
-}
-
-TEST_F(CompareShowTest, AClassicResetStopsTheShowAsExitDoes) {
-    auto* cards = run<RoomCard>();
-    cards->compareCard(1, 2, 2, kActorSeat, kTargetSeat);
-    driver_->advance(2);
-    const unsigned id = loopId();
-    ASSERT_NE(id, 0u);
-    cards->reset();
-    EXPECT_TRUE(stopped(id));
-    EXPECT_FALSE(cards->isComparing());
-    driver_->advance(4);
-    EXPECT_EQ(played(kFireSound), 0);
-    EXPECT_EQ(cards->markKind(2), 0);
 }
 
 }  // namespace

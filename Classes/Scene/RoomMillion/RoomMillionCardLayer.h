@@ -17,9 +17,9 @@ class Sprite;
 // five card places for each of the seven seat positions (the three-card hand
 // uses places 0 to 2, the extra cards 3 and 4; positions 5 and 6 stand off
 // screen), the marks over the seats (looked, lost, folded), the forbid-compare
-// and double-stake badges, the compare show of two seats (the classic
-// table's show at this table's points) and the hands shown at the end. Card values and
-// their pictures are the classic table's (RoomCard).
+// and double-stake badges, the compare show of two seats (the classic table's
+// show at this table's points) and the hands shown at the end. Card values
+// and their pictures are the classic table's (RoomCard).
 //
 // It decides nothing: the table's handlers call it. Screen-sized and
 // centred, so its points are design points. Card places and marks are kept
