@@ -8,6 +8,7 @@
 
 #include "Scene/RoomMillion/RoomMillionCardLayer.h"
 #include "Scene/RoomMillion/RoomMillionModel.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
@@ -233,16 +234,22 @@ TEST_F(MillionCardsTest, TheComparesSoundStopsOnResetAndOnExit) {
         {"reset", [](RoomMillionCardLayer* c) { c->reset(); }},
         {"exit", [](RoomMillionCardLayer* c) { c->removeFromParent(); }},
     };
+    // A loop the engine can find, so that it has an id.
+    ASSERT_TRUE(eng::FileUtils::writeFileAtomically(
+        driver_->writablePath() + "Sound/g_cmp_light.ogg", "x"));
+    eng::FileUtils::getInstance().addSearchPath(driver_->writablePath());
     for (const auto& c : cases) {
         cards_->retain();
-        // The id the audio engine gave the looping sound.
-        const unsigned id = 77;
-        cards_->compareSound = id;
+        // The id the audio engine gave the looping sound of a running show.
+        cards_->compareCard(1, 2, 2, 1, 2);
+        driver_->advance(1.5);
+        const unsigned id = cards_->compareSound();
+        ASSERT_NE(id, 0u) << c.name;
         c.end(cards_);
         const auto stops = driver_->audio().callsOf("stopEffect");
         ASSERT_FALSE(stops.empty()) << c.name;
         EXPECT_EQ(stops.back().id, id) << c.name;
-        EXPECT_EQ(cards_->compareSound, 0u) << c.name;
+        EXPECT_EQ(cards_->compareSound(), 0u) << c.name;
         if (!cards_->getParent()) {
             driver_->runLayer(cards_);
         }

@@ -4,12 +4,10 @@
 
 #include <vector>
 #include "app/Sound.h"
-#include "engine/actions/Animation.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -17,7 +15,6 @@
 #include "jni/MiscHelper.h"
 #include "model/KazModel.h"
 #include "utils/TextFormat.h"
-#include "utils/Utils.h"
 
 int car_nums = 5;
 int myCardPosY01 = 70;
@@ -64,7 +61,42 @@ eng::FiniteTimeAction* typePictureSteps(float delay, eng::FiniteTimeAction* betw
     return eng::Sequence::create(steps);
 }
 
+// The classic table's points for the compare show: the rows at half the
+// screen height, the panel over the whole table with the players 160 to
+// either side.
+CompareShow::Layout classicCompareLayout() {
+    CompareShow::Layout layout;
+    layout.rowOffset = 74;
+    layout.rowStep = 20;
+    layout.rowY = 0;
+    layout.rowCards = RoomCard::kSlots;
+    layout.shownZ = -1;
+    layout.restZ = -1;
+    layout.boxTag = RoomCard::kComparePanelTag;
+    layout.versusTag = RoomCard::kVersusTag;
+    layout.nameTags[0] = RoomCard::kCompareNameTag;
+    layout.nameTags[1] = RoomCard::kCompareNameTag + 1;
+    layout.avatarTags[0] = RoomCard::kCompareAvatarTag;
+    layout.avatarTags[1] = RoomCard::kCompareAvatarTag + 1;
+    layout.sideX = 160;
+    layout.avatarY = 20;
+    layout.avatarSize = 0;
+    layout.nameY = -60;
+    layout.lightningTag = RoomCard::kLightningTag;
+    layout.lightningFrames = 8;
+    layout.lightningZ = 7;
+    layout.lightningAt = eng::Point(0, 0);
+    layout.fireTag = RoomCard::kFireTag;
+    layout.fireZ = 8;
+    layout.fireX = 160;
+    layout.fireY = 20;
+    layout.fireLife = 8 * CompareShow::kFrameDelay;
+    return layout;
+}
+
 }  // namespace
+
+RoomCard::RoomCard() : compare_(*this, *this, classicCompareLayout()) {}
 
 RoomCard::~RoomCard() {
     for (eng::Node* node : shown_) {
@@ -203,10 +235,7 @@ void RoomCard::createPropMarks() {
 }
 
 void RoomCard::onExit() {
-    if (compareSound != 0) {
-        eng::AudioEngine::getInstance().stopEffect(compareSound);
-        compareSound = 0;
-    }
+    compare_.stop();
     eng::Layer::onExit();
 }
 
@@ -323,6 +352,7 @@ void RoomCard::resetCard() {
 }
 
 void RoomCard::reset() {
+    compare_.stop();
     for (int& kind : markKinds_) {
         kind = 0;
     }
@@ -764,158 +794,12 @@ void RoomCard::setFanBeiRound(int position, int ignored, int factor) {
 
 // --- the comparison of two hands ---
 
-namespace {
-
-// A play-once animation of the frames `pattern` % 1..count of a sheet, in a
-// sprite; null when the sheet or its first frame is missing.
-eng::Sprite* sheetAnimation(const char* sheet, const char* pattern, int count, float delay) {
-    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::getInstance();
-    cache.addSpriteFramesWithFile(sheet);
-    std::vector<eng::SpriteFrame*> frames;
-    for (int i = 1; i <= count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, pattern, i);
-        if (eng::SpriteFrame* frame = cache.spriteFrameByName(name)) {
-            frames.push_back(frame);
-        }
-    }
-    if (frames.empty()) {
-        return nullptr;
-    }
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames.front());
-    eng::Animation* animation = eng::Animation::createWithSpriteFrames(frames, delay);
-    if (sprite && animation) {
-        sprite->runAction(
-            eng::Sequence::create(eng::Animate::create(animation), eng::RemoveSelf::create()));
-    }
-    return sprite;
-}
-
-}  // namespace
-
 void RoomCard::compareCard(int actor, int target, int loser, int actorSeatid, int targetSeatid) {
-    if (comparing_ || !inPosition(actor) || !inPosition(target)) {
-        return;
-    }
-    comparing_ = true;
-    comparePositions_[0] = actor;
-    comparePositions_[1] = target;
-    compareSeatids_[0] = actorSeatid;
-    compareSeatids_[1] = targetSeatid;
-    compareLoser_ = loser;
-    compareOwn_ = actor == 0 || target == 0;
-    compareOwnTurned_ = compareOwn_ && ownTurned_;
-
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    const float y = compareLayout.y < 0 ? win.height / 2 : compareLayout.y;
-    for (int side = 0; side < 2; ++side) {
-        const int position = comparePositions_[side];
-        hideFlagTmp(position);
-        for (int slot = 0; slot < kSlots; ++slot) {
-            eng::Sprite* sprite = card(position, slot);
-            if (!sprite) {
-                continue;
-            }
-            const float step = compareLayout.step * static_cast<float>(slot);
-            const float x = side == 0
-                                ? win.width / 2 + compareLayout.offset + step
-                                : win.width / 2 - compareLayout.offset -
-                                      compareLayout.step * static_cast<float>(kSlots - 1) + step;
-            const eng::Point back = sprite->getPosition();
-            sprite->runAction(eng::Sequence::create(
-                eng::MoveTo::create(kCompareMove, eng::Point(x, y)),
-                eng::DelayTime::create(kCompareStay), eng::MoveTo::create(kCompareMove, back)));
-        }
-    }
-    if (compareOwnTurned_) {
-        showHolesCard(1);
-    }
-    setDouNiuCardTypeVisible(false);
-    Sound::getInstance()->playGameEffect(11, 0);
-
-    static const float kSteps[] = {kLightningAt, kFireAt, kPanelHideAt, kOwnUpAt, kCompareEndAt};
-    for (int step = 0; step < 5; ++step) {
-        runAction(
-            eng::Sequence::create(eng::DelayTime::create(kSteps[step]),
-                                  eng::CallFunc::create([this, step] { compareStep(step); })));
-    }
+    compare_.start(actor, target, loser, actorSeatid, targetSeatid);
 }
 
-void RoomCard::compareStep(int step) {
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    KazModel* model = KazModel::getInstance();
-    switch (step) {
-        case 0: {
-            if (eng::Sprite* lightning = sheetAnimation("Room/game_lightning.plist",
-                                                        "game_lightning%d.png", 8, 1.0f / 15)) {
-                lightning->setPosition(win.width / 2, win.height / 2);
-                addChild(lightning, 7, kLightningTag);
-            }
-            Sound::getInstance()->playEffect("Sound/g_cmp_light.ogg");
-            if (eng::Node* panel = getChildByTag(kComparePanelTag)) {
-                panel->setVisible(true);
-            }
-            if (eng::Node* versus = getChildByTag(kVersusTag)) {
-                versus->setVisible(true);
-            }
-            for (int side = 0; side < 2; ++side) {
-                const auto found = model->players.find(compareSeatids_[side]);
-                const std::string name = found == model->players.end() ? "" : found->second.name;
-                const float x = win.width / 2 + (side == 0 ? 160.0f : -160.0f);
-                if (eng::LabelTTF* label = eng::LabelTTF::create(name, "Thonburi", 26)) {
-                    label->setPosition(x, win.height / 2 - 60);
-                    addChild(label, 7, kCompareNameTag + side);
-                }
-                if (found != model->players.end()) {
-                    if (eng::Sprite* avatar = Utils::getAvatar(
-                            found->second.uid, found->second.avatar, found->second.sex, 0)) {
-                        avatar->setPosition(x, win.height / 2 + 20);
-                        addChild(avatar, 7, kCompareAvatarTag + side);
-                    }
-                }
-            }
-            break;
-        }
-        case 1: {
-            Sound::getInstance()->playGameEffect(13, 0);
-            if (eng::Sprite* fire =
-                    sheetAnimation("Room/game_fire.plist", "game_fire%02d.png", 8, 1.0f / 15)) {
-                const bool actorLost = compareLoser_ == comparePositions_[0];
-                fire->setPosition(win.width / 2 + (actorLost ? 160.0f : -160.0f),
-                                  win.height / 2 + 20);
-                addChild(fire, 8, kFireTag);
-            }
-            break;
-        }
-        case 2:
-            for (int tag : {kComparePanelTag, kVersusTag}) {
-                if (eng::Node* node = getChildByTag(tag)) {
-                    node->setVisible(false);
-                }
-            }
-            for (int tag :
-                 {kCompareNameTag, kCompareNameTag + 1, kCompareAvatarTag, kCompareAvatarTag + 1}) {
-                if (eng::Node* node = getChildByTag(tag)) {
-                    removeChild(node, true);
-                }
-            }
-            break;
-        case 3:
-            if (compareOwnTurned_) {
-                showHolesCard(0);
-            }
-            break;
-        default:
-            setDouNiuCardTypeVisible(true);
-            for (int side = 0; side < 2; ++side) {
-                const int position = comparePositions_[side];
-                showFlag(position, markKinds_[position]);
-            }
-            showFlag(compareLoser_, 2);
-            if (compareOwn_) {
-                Sound::getInstance()->playGameEffect(compareLoser_ == 0 ? 12 : 15, 0);
-            }
-            comparing_ = false;
-            break;
-    }
+const PlayerModel* RoomCard::seatPlayer(int seatid) const {
+    const auto& players = KazModel::getInstance()->players;
+    const auto found = players.find(seatid);
+    return found == players.end() ? nullptr : &found->second;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/Room/CompareShow.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -28,7 +29,7 @@ extern int myCardPosY02;
 // lets the player pick three of his own five and sums the pick.
 //
 // Screen-sized and centred, so its points are design points.
-class RoomCard : public eng::Layer {
+class RoomCard : public eng::Layer, private CompareShow::Table {
 public:
     static constexpr int kPositions = 5;
     static constexpr int kSlots = 5;
@@ -44,7 +45,12 @@ public:
     static constexpr int kMarkPositions = 7;
     static constexpr int kComparePanelTag = 10;
     static constexpr int kVersusTag = 11;
-    static constexpr int kForbidMarkTag = 500;  // + position; its label 505 + position
+    // What the compare show adds.
+    static constexpr int kLightningTag = 20;
+    static constexpr int kFireTag = 21;
+    static constexpr int kCompareNameTag = 22;    // + 0 actor, 1 target
+    static constexpr int kCompareAvatarTag = 24;  // + 0 actor, 1 target
+    static constexpr int kForbidMarkTag = 500;    // + position; its label 505 + position
     static constexpr int kForbidLabelTag = 505;
     static constexpr int kDoubleMarkTag = 510;  // + position; its label 515 + position
     static constexpr int kDoubleLabelTag = 515;
@@ -68,6 +74,7 @@ public:
     static constexpr int kDealEffect = 16;
 
     ENGINE_CREATE_FUNC(RoomCard)
+    RoomCard();
     ~RoomCard() override;
     bool init() override;
     void onExit() override;
@@ -105,7 +112,7 @@ public:
     void showHoleCard(int slot, int value);
     void showHoleCard(int slot);
     // 1 turns every own card face down, 0 face up with its stored value.
-    void showHolesCard(int back);
+    void showHolesCard(int back) override;
     // Picks or unpicks own card `slot` (a resting card rises, a picked one
     // drops; a moving one stays) and refreshes the panel.
     void selectCard(int slot);
@@ -143,13 +150,14 @@ public:
     void resetCard();
     // Sets the row layout of a position.
     void setCardPos(int position);
-    // Marks, own values, picks and the panel cleared; the special picture hidden.
+    // Marks, own values, picks and the panel cleared; the special picture
+    // hidden; a running compare show stopped.
     void reset();
 
     // --- marks ---
     // Mark kinds: 1 looked, 2 lost a compare, 3 folded. The own look has no
     // picture.
-    void showFlag(int position, int kind);
+    void showFlag(int position, int kind) override;
     void hideFlag(int position);
     void hideAllFlag();
     // Hides the pictures of a position's mark and keeps its kind.
@@ -169,41 +177,20 @@ public:
     int pickedCount() const { return pickedCount_; }
     int pickedPoints() const { return pickedPoints_; }
     bool ownCardsTurned() const { return ownTurned_; }
-    int markKind(int position) const;
+    int markKind(int position) const override;
     const std::vector<eng::Node*>& shownCards() const { return shown_; }
     // Where card `slot` of `position` rests.
     eng::Point rowPlace(int position, int slot);
     eng::Point deckRestPoint() const { return deckRest_; }
     eng::Point deckTablePoint() const { return deckTable_; }
-    // Where a comparison shows the two rows: the actor's starts `offset`
-    // right of the centre, `step` apart, the target's mirrored left of it, at
-    // height `y` (below 0: half the screen).
-    struct CompareLayout {
-        float offset = 74;
-        float step = 20;
-        float y = -1;
-    };
-    CompareLayout compareLayout;
-    static constexpr float kCompareMove = 1.0f;
-    static constexpr float kCompareStay = 3.0f;
-    static constexpr float kLightningAt = 1.0f;
-    static constexpr float kFireAt = 3.5f;
-    static constexpr float kPanelHideAt = 4.0f;
-    static constexpr float kOwnUpAt = 4.4f;
-    static constexpr float kCompareEndAt = 5.0f;
-    static constexpr int kLightningTag = 20;
-    static constexpr int kFireTag = 21;
-    static constexpr int kCompareNameTag = 22;    // + 0 actor, 1 target
-    static constexpr int kCompareAvatarTag = 24;  // + 0 actor, 1 target
-    // Two hands compared: the rows move to the middle, stay and move back;
-    // the lightning and the panel, the fire over the loser, then the loser's
-    // mark. Nothing while another comparison runs.
+    // Two hands compared (the show shared with the million table): the rows
+    // move to the middle, stay and move back; the lightning and the panel,
+    // the fire over the loser, then the loser's mark. Nothing while another
+    // comparison runs.
     void compareCard(int actor, int target, int loser, int actorSeatid, int targetSeatid);
-    bool isComparing() const { return comparing_; }
-    int compareLoser() const { return compareLoser_; }
-
-    // The sound of a running compare, stopped on exit.
-    unsigned compareSound = 0;
+    bool isComparing() const { return compare_.running(); }
+    int compareLoser() const { return compare_.loser(); }
+    const CompareShow& compareShow() const { return compare_; }
 
 private:
     static bool inSlot(int slot) { return slot >= 0 && slot < kSlots; }
@@ -234,11 +221,11 @@ private:
     float rowX_ = 0, rowY_ = 0, rowStep_ = 0, cardWidth_ = 48;
     int markKinds_[kMarkPositions] = {0, 0, 0, 0, 0, 0, 0};
     std::vector<eng::Node*> shown_;  // retained
-    void compareStep(int step);
-    bool comparing_ = false;
-    bool compareOwn_ = false;
-    bool compareOwnTurned_ = false;
-    int comparePositions_[2] = {-1, -1};
-    int compareSeatids_[2] = {-1, -1};
-    int compareLoser_ = -1;
+    // What the compare show borrows.
+    eng::Sprite* rowCard(int position, int place) const override { return card(position, place); }
+    void hideMarkPictures(int position) override { hideFlagTmp(position); }
+    bool ownCardsFaceUp() const override { return ownTurned_; }
+    void setHandTypeShown(bool shown) override { setDouNiuCardTypeVisible(shown); }
+    const PlayerModel* seatPlayer(int seatid) const override;
+    CompareShow compare_;
 };

@@ -7,13 +7,11 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 #include "utils/TextFormat.h"
-#include "utils/Utils.h"
 
 namespace {
 
@@ -64,7 +62,43 @@ void showBadge(eng::Node* layer, int badgeTag, int labelTag, bool shown, const s
     }
 }
 
+// This table's points for the compare show: the rows a little above the
+// middle, raised over the box; the box and its players above the middle.
+CompareShow::Layout millionCompareLayout() {
+    using L = RoomMillionCardLayer;
+    CompareShow::Layout layout;
+    layout.rowOffset = 54;
+    layout.rowStep = 20;
+    layout.rowY = 5;
+    layout.rowCards = L::kPlaces;
+    layout.shownZ = 10;
+    layout.restZ = -1;
+    layout.boxTag = L::kCompareBoxTag;
+    layout.versusTag = L::kVersusTag;
+    layout.avatarTags[0] = L::kActorAvatarTag;
+    layout.avatarTags[1] = L::kTargetAvatarTag;
+    layout.nameTags[0] = L::kActorNameTag;
+    layout.nameTags[1] = L::kTargetNameTag;
+    layout.sideX = 85;
+    layout.avatarY = kOffset + 40;
+    layout.avatarSize = 80;
+    layout.nameY = kOffset + 100;
+    layout.nameColour = kNameColour;
+    layout.lightningTag = L::kLightningTag;
+    layout.lightningFrames = 3;
+    layout.lightningZ = 1000;
+    layout.lightningAt = eng::Point(0, kOffset - 50);
+    layout.fireTag = L::kFireTag;
+    layout.fireZ = 1000;
+    layout.fireX = 85;
+    layout.fireY = kOffset - 50;
+    layout.fireLife = 0.5f;
+    return layout;
+}
+
 }  // namespace
+
+RoomMillionCardLayer::RoomMillionCardLayer() : compare_(*this, *this, millionCompareLayout()) {}
 
 bool RoomMillionCardLayer::init() {
     if (!eng::Layer::init()) {
@@ -103,7 +137,7 @@ bool RoomMillionCardLayer::init() {
 }
 
 void RoomMillionCardLayer::onExit() {
-    stopCompareSound();
+    compare_.stop();
     eng::Layer::onExit();
 }
 
@@ -187,7 +221,7 @@ eng::Point RoomMillionCardLayer::cardPlace(int position, int place) {
 // --- resets ---
 
 void RoomMillionCardLayer::reset() {
-    stopCompareSound();
+    compare_.stop();
     hideAllFlag();
     ownKnown_ = false;
     for (auto& row : values_) {
@@ -367,7 +401,7 @@ void RoomMillionCardLayer::setNextOwnCards(int c0, int c1, int c2) {
 
 // --- marks and badges ---
 
-void RoomMillionCardLayer::hideFlag(int position) {
+void RoomMillionCardLayer::hideMarkPictures(int position) {
     if (!inPosition(position)) {
         return;
     }
@@ -376,6 +410,13 @@ void RoomMillionCardLayer::hideFlag(int position) {
             sprite->setVisible(false);
         }
     }
+}
+
+void RoomMillionCardLayer::hideFlag(int position) {
+    if (!inPosition(position)) {
+        return;
+    }
+    hideMarkPictures(position);
     markKinds_[position] = 0;
 }
 
@@ -422,61 +463,23 @@ void RoomMillionCardLayer::setFanBeiRound(int position, int, int multiple) {
 
 // --- compare and the end of a hand ---
 
-void RoomMillionCardLayer::compareCard(int, int, int, int, int) {
-    // NOT BUILT YET: the compare show is to be one implementation shared with
-    // the classic table's RoomCard::compareCard, taking each table's points.
-    // Until that lands this entry point shows nothing and changes nothing.
+void RoomMillionCardLayer::compareCard(int actor, int target, int loser, int actorSeat,
+                                       int targetSeat) {
+    compare_.start(actor, target, loser, actorSeat, targetSeat);
 }
 
 void RoomMillionCardLayer::showBGPlayerInfo() {
-    const eng::Size win = getContentSize();
-    for (int tag : {kCompareBoxTag, kVersusTag}) {
-        if (eng::Node* node = getChildByTag(tag)) {
-            node->setVisible(true);
-        }
-    }
-    const auto& seats = RoomMillionModel::getInstance()->players;
-    struct Side {
-        int seat;
-        float x;
-        int avatarTag;
-        int nameTag;
-    };
-    const Side sides[] = {{actorSeat_, win.width / 2 + 85, kActorAvatarTag, kActorNameTag},
-                          {targetSeat_, win.width / 2 - 85, kTargetAvatarTag, kTargetNameTag}};
-    for (const Side& side : sides) {
-        removeChildByTag(side.avatarTag, true);
-        removeChildByTag(side.nameTag, true);
-        const auto seat = seats.find(side.seat);
-        if (seat == seats.end()) {
-            continue;
-        }
-        const PlayerModel& player = seat->second;
-        if (eng::Sprite* avatar = Utils::getAvatar(player.uid, player.avatar, player.sex, 0)) {
-            const eng::Size own = avatar->getContentSize();
-            if (own.width > 0 && own.height > 0) {
-                avatar->setScaleX(80 / own.width);
-                avatar->setScaleY(80 / own.height);
-            }
-            avatar->setPosition(side.x, win.height / 2 + kOffset + 40);
-            addChild(avatar, 7, side.avatarTag);
-        }
-        eng::LabelTTF* name = eng::LabelTTF::create(player.name, "Thonburi", 26);
-        name->setColor(kNameColour);
-        name->setPosition(side.x, win.height / 2 + kOffset + 100);
-        addChild(name, 7, side.nameTag);
-    }
+    compare_.showBox();
 }
 
 void RoomMillionCardLayer::hideBGPlayerInfo() {
-    for (int tag : {kCompareBoxTag, kVersusTag}) {
-        if (eng::Node* node = getChildByTag(tag)) {
-            node->setVisible(false);
-        }
-    }
-    for (int tag : {kActorAvatarTag, kActorNameTag, kTargetAvatarTag, kTargetNameTag}) {
-        removeChildByTag(tag, true);
-    }
+    compare_.hideBox();
+}
+
+const PlayerModel* RoomMillionCardLayer::seatPlayer(int seatid) const {
+    const auto& seats = RoomMillionModel::getInstance()->players;
+    const auto seat = seats.find(seatid);
+    return seat == seats.end() ? nullptr : &seat->second;
 }
 
 void RoomMillionCardLayer::showPlayerHoldCard(int position, const std::vector<int>& values) {
@@ -489,12 +492,5 @@ void RoomMillionCardLayer::showPlayerHoldCard(int position, const std::vector<in
         addChild(sprite, 3);
         sprite->runAction(eng::Sequence::create(eng::DelayTime::create(kEndCardsLife),
                                                 eng::RemoveSelf::create()));
-    }
-}
-
-void RoomMillionCardLayer::stopCompareSound() {
-    if (compareSound != 0) {
-        eng::AudioEngine::getInstance().stopEffect(compareSound);
-        compareSound = 0;
     }
 }

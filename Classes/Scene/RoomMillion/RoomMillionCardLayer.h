@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/Room/CompareShow.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -16,13 +17,14 @@ class Sprite;
 // five card places for each of the seven seat positions (the three-card hand
 // uses places 0 to 2, the extra cards 3 and 4; positions 5 and 6 stand off
 // screen), the marks over the seats (looked, lost, folded), the forbid-compare
-// and double-stake badges, and the hands shown at the end. Card values and
-// their pictures are the classic table's (RoomCard).
+// and double-stake badges, the compare show of two seats (the classic table's
+// show at this table's points) and the hands shown at the end. Card values
+// and their pictures are the classic table's (RoomCard).
 //
 // It decides nothing: the table's handlers call it. Screen-sized and
 // centred, so its points are design points. Card places and marks are kept
 // in arrays of their own, so that a lookup never takes one for the other.
-class RoomMillionCardLayer : public eng::Layer {
+class RoomMillionCardLayer : public eng::Layer, private CompareShow::Table {
 public:
     static constexpr int kPositions = 7;
     static constexpr int kTablePositions = 5;
@@ -43,6 +45,8 @@ public:
     static constexpr int kActorNameTag = 211;
     static constexpr int kTargetAvatarTag = 212;
     static constexpr int kTargetNameTag = 213;
+    static constexpr int kLightningTag = 214;
+    static constexpr int kFireTag = 215;
 
     // Timings, seconds.
     static constexpr float kDeckSlide = 0.5f;
@@ -54,14 +58,15 @@ public:
     static constexpr int kDealEffect = 16;
 
     ENGINE_CREATE_FUNC(RoomMillionCardLayer)
+    RoomMillionCardLayer();
     bool init() override;
     void onExit() override;
     const char* typeName() const override { return "RoomMillionCardLayer"; }
 
     void createCard();
     void createFlag();
-    // Marks, the own-cards flag and every card value cleared; the compare's
-    // sound stopped.
+    // Marks, the own-cards flag and every card value cleared; a running
+    // compare show stopped with its sound and pending steps.
     void reset();
     // The table's card places back at their points, still, face down
     // (visibility kept); no card is in flight any more.
@@ -86,14 +91,14 @@ public:
     void showHoleCard(int place, int value);
     void showHoleCard(int place);
     // 1 turns the three own cards face down, 0 face up with their values.
-    void showHolesCard(int back);
+    void showHolesCard(int back) override;
     // The own cards of the next deal, as the server told them.
     void setNextOwnCards(int c0, int c1, int c2);
     int nextOwnCard(int i) const { return i >= 0 && i < kHandPlaces ? nextOwn_[i] : 0; }
 
     // --- marks and badges ---
     // Kinds: 1 looked, 2 lost, 3 folded. The own look has no picture.
-    void showFlag(int position, int kind);
+    void showFlag(int position, int kind) override;
     void hideFlag(int position);
     void hideAllFlag();
     // The forbid badge with the rounds left until `round`, when any.
@@ -102,8 +107,11 @@ public:
     void setFanBeiRound(int position, int ignored, int multiple);
 
     // --- compare and the end of a hand ---
+    // The compare show shared with the classic table, at this table's
+    // points; ignored whole while one runs.
     void compareCard(int actor, int target, int loser, int actorSeat, int targetSeat);
-    bool isComparing() const { return comparing_; }
+    bool isComparing() const { return compare_.running(); }
+    const CompareShow& compareShow() const { return compare_; }
     // The compare box with both players' avatars and names.
     void showBGPlayerInfo();
     void hideBGPlayerInfo();
@@ -116,14 +124,15 @@ public:
     eng::Sprite* mark(int position, int kind) const;
     eng::Node* deck() const;
     int cardValue(int position, int place) const;
-    int markKind(int position) const;
+    int markKind(int position) const override;
     bool ownCardsKnown() const { return ownKnown_; }
     // Where place `place` of `position` rests.
     static eng::Point cardPlace(int position, int place);
     eng::Point deckRestPoint() const { return deckRest_; }
     eng::Point dealPoint() const { return dealPoint_; }
-    // The compare's looping sound; stopped on exit and reset.
-    unsigned compareSound = 0;
+    // The engine id of the compare's looping sound, 0 when none plays;
+    // stopped on exit and reset.
+    unsigned compareSound() const { return compare_.sound(); }
 
 private:
     static bool inPosition(int position) { return position >= 0 && position < kPositions; }
@@ -132,7 +141,11 @@ private:
     static eng::FiniteTimeAction* turn(eng::Sprite* sprite, const std::string& file, float half);
     static void setPicture(eng::Sprite* sprite, const std::string& file);
     void dealLanded();
-    void stopCompareSound();
+    // What the compare show borrows.
+    eng::Sprite* rowCard(int position, int place) const override { return card(position, place); }
+    void hideMarkPictures(int position) override;
+    bool ownCardsFaceUp() const override { return ownKnown_; }
+    const PlayerModel* seatPlayer(int seatid) const override;
 
     eng::Sprite* cards_[kPositions][kPlaces] = {};  // children
     eng::Sprite* marks_[kPositions][3] = {};        // children
@@ -140,10 +153,8 @@ private:
     int markKinds_[kPositions] = {};
     int nextOwn_[kHandPlaces] = {};
     bool ownKnown_ = false;
-    bool comparing_ = false;
-    int actorSeat_ = -1;
-    int targetSeat_ = -1;
     int runningDeals_ = 0;
     eng::Point deckRest_;
     eng::Point dealPoint_;
+    CompareShow compare_;
 };
