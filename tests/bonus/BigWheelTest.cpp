@@ -387,8 +387,9 @@ TEST_F(BigWheelTest, ItLaysItselfOutByTheVisibleAreaAndLeavesTheAppStretched) {
     EXPECT_EQ(tabs->getCur(), 1);
     EXPECT_NEAR(tabOf(1)->getPositionX(), 800 - 342, 1e-3);
 
-    // Back by the key: exact fit in the hall.
-    driver().pressBack();
+    // Back by the return button, a touch mapped through the cropped frame:
+    // exact fit in the hall.
+    tapNode(buttonOf(BigWheelScene::kReturnTag));
     driver().frames(2);
     EXPECT_NE(driver().findByType("GameHall"), nullptr) << driver().dump();
     EXPECT_EQ(director->getResolutionPolicy(), eng::ResolutionPolicy::ExactFit);

@@ -324,6 +324,9 @@ void BigWheelScene::fastBuyClosed() {
 }
 
 void BigWheelScene::spin() {
+    if (state_ != 0) {
+        return;
+    }
     KazModel* model = KazModel::getInstance();
     if (model->rouletteOpen == 0) {
         showToast(KazModel::getStr("common_without_opening"), 1);
