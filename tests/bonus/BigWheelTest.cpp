@@ -281,7 +281,7 @@ TEST_F(BigWheelTest, RunsUpTo30InTwentyFramesDropsTo25InFiveAndBrakesAtOnce) {
     const float step = 25 - run.speeds[k + 1];
     EXPECT_FLOAT_EQ(run.speeds[k], 25) << "the first braking frame turns at 25";
     for (size_t i = k + 1; i < run.speeds.size(); ++i) {
-        EXPECT_NEAR(run.speeds[i - 1] - run.speeds[i], step / 1, 1e-3) << "an even braking";
+        EXPECT_NEAR(run.speeds[i - 1] - run.speeds[i], step, 1e-3) << "an even braking";
         EXPECT_GT(run.speeds[i], 0);
     }
     // A stopped wheel starts again from standing.
