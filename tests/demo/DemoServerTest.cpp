@@ -975,4 +975,67 @@ TEST_F(DemoServerTest, KeepsTheSafeBoxesAndTakesEachGiftCodeOnce) {
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+// The big wheel's answers: a wheel of ten prizes in the configuration; every
+// spin takes "minBet" x the multiplier from the shared wallet and adds the
+// drawn prize's amount x the multiplier in its kind, as the heartbeat then
+// shows; a multiplier the wheel does not offer is refused.
+TEST_F(DemoServerTest, DrawsWheelPrizesFromTheSharedWallet) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel::getInstance()->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    auto ask = [&](int action, const std::function<void()>& send) -> const Json::Value& {
+        HttpPacket& slot = agent->packets[action - HttpAgent::kFirstAction];
+        slot.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return slot.status != 0; })) << action;
+        EXPECT_EQ(slot.status, 3) << slot.responseText;
+        return slot.response;
+    };
+
+    const Json::Value roulette = ask(1034, [&] { agent->doGameConfig(); })["data"]["roulette"];
+    EXPECT_EQ(roulette["open"].asInt(), 1);
+    const int minBet = roulette["minBet"].asInt();
+    ASSERT_GT(minBet, 0);
+    std::map<int, Json::Value> prizes;
+    for (const Json::Value& prize : roulette["list"]) {
+        prizes[prize["id"].asInt()] = prize;
+    }
+    ASSERT_EQ(prizes.size(), 10u);
+
+    Json::Value before = ask(1009, [&] { agent->doHeartBeat(); })["data"];
+    for (int index : {1, 2, 5, 10, 1, 1}) {
+        SCOPED_TRACE(index);
+        const Json::Value spin = ask(1033, [&] { agent->doBigWheelStart(index); });
+        ASSERT_EQ(spin["ret"].asInt(), 0) << spin;
+        const Json::Value& data = spin["data"];
+        ASSERT_EQ(prizes.count(data["id"].asInt()), 1u) << spin;
+        const Json::Value& prize = prizes[data["id"].asInt()];
+        const int gain = prize["property"].asInt() * index;
+        const int type = prize["type"].asInt();
+        EXPECT_EQ(data["cur_money"].asInt(),
+                  before["money"].asInt() - minBet * index + (type == 2 ? gain : 0));
+        EXPECT_EQ(data["cur_rmb"].asInt(), before["rmb"].asInt() + (type == 1 ? gain : 0));
+        EXPECT_EQ(data["cur_coin"].asInt(), before["coin"].asInt() + (type == 3 ? gain : 0));
+        for (const char* card : {"double_card", "forbidden_card", "change_card"}) {
+            EXPECT_TRUE(data[card].isInt()) << card;
+        }
+        before = ask(1009, [&] { agent->doHeartBeat(); })["data"];
+        EXPECT_EQ(before["money"], data["cur_money"]);
+        EXPECT_EQ(before["rmb"], data["cur_rmb"]);
+        EXPECT_EQ(before["coin"], data["cur_coin"]);
+    }
+    EXPECT_EQ(ask(1033, [&] { agent->doBigWheelStart(3); })["ret"].asInt(), 100);
+    EXPECT_EQ(ask(1009, [&] { agent->doHeartBeat(); })["data"]["money"], before["money"]);
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@
 #include "tests/support/servers/TableScript.h"
 #include "tools/demo/DemoPurchases.h"
 #include "tools/demo/DemoShop.h"
+#include "tools/demo/DemoWheel.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ std::shared_ptr<demo::Wallet> scriptApi(ApiServer& api, const Json::Value& accou
     beat["red_packet_address"] = -1;
     std::shared_ptr<demo::Wallet> wallet = demo::walletOf(profile, account["goods"]);
     demo::answerShop(api, wallet, beat);
+    demo::answerWheel(api, wallet, account["api"]["QxConfig"][0]["data"]["roulette"]);
 
     const Json::Value& pictures = account["pictures"];
     for (const std::string& path : pictures.getMemberNames()) {
