@@ -176,12 +176,6 @@ int RoomMillionScene::getSexBySeatid(int seatid) const {
 
 // What needs only the model and the client.
 
-void RoomMillionScene::handler_server_table_info_uc(JPacket& packet) {
-    (void)packet;
-    // The full state is in: the table takes every message again.
-    resyncMode = false;
-}
-
 void RoomMillionScene::handler_server_bet_err_uc(JPacket& packet) {
     (void)packet;
     eng::log("million table: a bet was refused");
@@ -209,77 +203,18 @@ void RoomMillionScene::handler_server_chat_bc(JPacket& packet) {
     RoomMillionModel::getInstance()->recordChatMillion(line);
 }
 
-void RoomMillionScene::handler_server_up_table_info_uc(JPacket& packet) {
-    up_table_Info_million = packet;
-}
-
-void RoomMillionScene::handler_server_request_up_table_uc(JPacket& packet) {
-    up_table_Info_million = packet;
-}
-
-void RoomMillionScene::handler_server_request_down_table_uc(JPacket& packet) {
-    up_table_Info_million = packet;
-}
-
-void RoomMillionScene::handler_server_bet_overstep_bc(JPacket& packet) {
-    switch (JsonRead::intOf(packet.tojson(), "type")) {
-        case 1:
-            showToast("加注后金额不得低于当前底注", 1);
-            break;
-        case 2:
-            showToast("加注金额不得大于100000", 1);
-            break;
-        case 3:
-            showToast("有人全押，不能加注", 1);
-            break;
-        default:
-            break;
-    }
-}
-
-void RoomMillionScene::handler_request_up_table_err_uc(JPacket& packet) {
-    if (JsonRead::intOf(packet.tojson(), "code") == 103) {
-        showToast("上桌列表已满，请稍后再申请", 1);
-    }
-}
-
-// The hand, the audience betting and the tipping come later; until then these
+// The rest of the set-up handlers come later; until then these
 // do nothing.
 #define ROOM_MILLION_LATER(name)                   \
     void RoomMillionScene::name(JPacket& packet) { \
         (void)packet;                              \
     }
 ROOM_MILLION_LATER(handler_server_login_succ_uc)
-ROOM_MILLION_LATER(handler_server_login_succ_bc)
 ROOM_MILLION_LATER(handler_server_login_err_uc)
 ROOM_MILLION_LATER(handler_server_rebind_uc)
-ROOM_MILLION_LATER(handler_server_logout_succ_bc)
 ROOM_MILLION_LATER(handler_server_logout_err_uc)
-ROOM_MILLION_LATER(handler_server_ready_succ_bc)
-ROOM_MILLION_LATER(handler_server_ready_err_uc)
-ROOM_MILLION_LATER(handler_server_game_start_bc)
-ROOM_MILLION_LATER(handler_server_next_bet_bc)
-ROOM_MILLION_LATER(handler_server_bet_succ_bc)
-ROOM_MILLION_LATER(handler_server_bet_succ_uc)
-ROOM_MILLION_LATER(handler_server_game_end_bc)
 ROOM_MILLION_LATER(handler_server_game_preready_bc)
 ROOM_MILLION_LATER(handler_server_face_bc)
-ROOM_MILLION_LATER(handler_server_update_info_uc)
 ROOM_MILLION_LATER(handler_server_bigface_bc)
-ROOM_MILLION_LATER(handler_server_use_prop_uc)
-ROOM_MILLION_LATER(handler_server_use_prop_bc)
 ROOM_MILLION_LATER(handler_server_get_box_bc)
-ROOM_MILLION_LATER(handler_server_my_bet_uc)
-ROOM_MILLION_LATER(handler_server_all_bet_bc)
-ROOM_MILLION_LATER(handler_server_up_table_bc)
-ROOM_MILLION_LATER(handler_server_down_table_bc)
-ROOM_MILLION_LATER(handler_server_bet_start_bc)
-ROOM_MILLION_LATER(handler_server_bet_stop_bc)
-ROOM_MILLION_LATER(handler_server_win_uc)
-ROOM_MILLION_LATER(handler_server_my_bet_err_uc)
-ROOM_MILLION_LATER(handler_server_receive_giveout_uc)
-ROOM_MILLION_LATER(handler_server_giveout_succ_uc)
-ROOM_MILLION_LATER(handler_server_second_card_bc)
-ROOM_MILLION_LATER(handler_server_third_card_bc)
-ROOM_MILLION_LATER(handler_server_game_dark_card_uc)
 #undef ROOM_MILLION_LATER
