@@ -23,6 +23,7 @@
 #include "Scene/RoomMillion/RoomMillionTipLayer.h"
 #include "engine/core/Accelerometer.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Transition.h"
 #include "globally/GlobalInstance.h"
 #include "tests/room/MillionFixture.h"
@@ -174,6 +175,70 @@ TEST_F(SceneTest, TheGoUpButtonShowsOnlyToTheAudienceOfAnIdleTableWithAFreeSeat)
         room->checkShowUpTableBtn();
         EXPECT_EQ(up->isVisible(), c.shown);
     }
+    takeJavaCalls();
+}
+
+TEST_F(SceneTest, TheTablesHelpersSyncTheOwnRecordStopTheClocksAndCloseThePicker) {
+    ASSERT_TRUE(enterTable());
+    RoomMillionScene* room = table();
+    // The own record's balances reach the central model only when it is his.
+    const struct {
+        const char* what;
+        int uid;
+        bool synced;
+    } cases[] = {{"somebody else's", kUid + 1, false}, {"his record", kUid, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_->money = 1;
+        model_->rmb = 1;
+        million()->mySeatId = 2;
+        PlayerModel& own = million()->players[2];
+        own.uid = c.uid;
+        own.money = 345678;
+        own.rmb = 12;
+        own.coin = 5;
+        own.forbidden_card = 1;
+        own.double_card = 2;
+        own.change_card = 3;
+        room->syncPlayerInfo();
+        EXPECT_EQ(model_->money, c.synced ? 345678 : 1);
+        EXPECT_EQ(model_->rmb, c.synced ? 12 : 1);
+        EXPECT_EQ(model_->change_card, c.synced ? 3 : model_->change_card);
+        EXPECT_EQ(driver().findByText("345678", room->tips()) != nullptr, c.synced);
+    }
+
+    // The chips layer moves; the clocks stop.
+    room->changeCoinLayer(100);
+    EXPECT_EQ(room->chipsLayer()->getZOrder(), 100);
+    room->tips()->showTime(-1, 10);
+    room->seat(1)->startTimer(20);
+    live(2);
+    room->stopAllTimer();
+    EXPECT_FALSE(room->tips()->getChildByTag(RoomMillionTipLayer::kClockPictureTag)->isVisible());
+    auto* ring = dynamic_cast<eng::ProgressTimer*>(
+        room->seat(1)->getChildByTag(RoomMillionPlayer::kRingTag));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->getPercentage(), 0);
+    live(2);
+    EXPECT_EQ(ring->getPercentage(), 0) << "the ring no longer runs";
+
+    // The own turn ring running out closes the compare picker.
+    eng::Node* top = room->getChildByTag(RoomMillionScene::kTopLayerTag);
+    top->addChild(eng::Node::create(), 0, RoomMillionScene::kCompareTag);
+    room->seat(0)->startTimer(2);
+    live(0.5);
+    EXPECT_NE(top->getChildByTag(RoomMillionScene::kCompareTag), nullptr);
+    live(1.0);
+    EXPECT_EQ(top->getChildByTag(RoomMillionScene::kCompareTag), nullptr);
+
+    // After a purchase the result callback asks for fresh balances.
+    ASSERT_NE(model_->selectorFunc, nullptr);
+    (model_->selectorTarget->*model_->selectorFunc)(0);
+    ASSERT_TRUE(waitSent(1009, 1));
+    const Json::Value refresh = sent(1009)[0];
+    EXPECT_EQ(refresh["uid"].asInt(), kUid);
+    EXPECT_EQ(refresh["vid"].asInt(), 101);
+    EXPECT_EQ(refresh["skey"].asString(), kSkey);
     takeJavaCalls();
 }
 
