@@ -75,8 +75,10 @@ protected:
     }
 
     // Into room 301 as the hall's item goes: the table entry asks for the
-    // port, logs in and fades into the table, which takes the table state.
-    ::testing::AssertionResult enterTable() {
+    // port, logs in and fades into the table, which takes the table state
+    // with the player at `ownSeat` (-1: audience).
+    ::testing::AssertionResult enterTable(int ownSeat = -1) {
+        MillionScript::setOwnSeat(*state_, ownSeat);
         model_->roomId = MillionScript::kRoom;
         const size_t logins = sent(1001).size();
         eng::Director::getInstance()->replaceScene(LoadTable::scene());

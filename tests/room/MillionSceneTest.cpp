@@ -78,7 +78,11 @@ bool listening() {
 // --- set-up ---
 
 TEST_F(SceneTest, SetUpPlacesTheLayersAndWidgetsWithTheirTagsAndZOrders) {
+    model_->musicon = 1;
     ASSERT_TRUE(enterTable());
+    const auto music = audio().callsOf("playMusic");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.back().name, "Sound/game_bgm.mp3");
     RoomMillionScene* room = table();
     const struct {
         int tag;

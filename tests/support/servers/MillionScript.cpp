@@ -209,6 +209,11 @@ int MillionScript::ownSeat(const State& state) {
     return state.seat;
 }
 
+void MillionScript::setOwnSeat(State& state, int seat) {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.seat = seat;
+}
+
 std::string MillionScript::betStart(const std::vector<int>& seatids, int bettingType,
                                     int scrollMoney) {
     Json::Value start = withCmd(4034);

@@ -51,6 +51,8 @@ public:
     // Scripts `server` for `player`; the state is shared with the replies.
     static std::shared_ptr<State> script(FrameServer& server, const Player& player);
     static int ownSeat(const State& state);
+    // Seats the player (or -1: audience) for the table states that follow.
+    static void setOwnSeat(State& state, int seat);
 
     // The table state: the player at `ownSeat` (-1 audience), table state
     // `tableState`, the audience countdown `bettingLeft`.
