@@ -236,8 +236,9 @@ TEST_F(SceneTest, TheTablesHelpersSyncTheOwnRecordStopTheClocksAndCloseThePicker
     EXPECT_EQ(top->getChildByTag(RoomMillionScene::kCompareTag), nullptr);
 
     // After a purchase the result callback asks for fresh balances.
-    ASSERT_NE(model_->selectorFunc, nullptr);
-    (model_->selectorTarget->*model_->selectorFunc)(0);
+    ASSERT_EQ(model_->selectorTarget, room);
+    ASSERT_TRUE(model_->selectorFunc == eng::selector(&RoomMillionScene::updateFromBuyMoney));
+    room->updateFromBuyMoney(0);
     ASSERT_TRUE(waitSent(1009, 1));
     const Json::Value refresh = sent(1009)[0];
     EXPECT_EQ(refresh["uid"].asInt(), kUid);
