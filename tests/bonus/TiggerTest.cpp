@@ -586,6 +586,30 @@ TEST_F(TiggerTest, ARefusedChangeReturnsToIdleWithTheChangeButtonsEnabled) {
     }
 }
 
+TEST_F(TiggerTest, AChangeLostInTransportCanBeAskedAgainOrCollected) {
+    ASSERT_NE(openMachine(), nullptr);
+    ASSERT_TRUE(started(dealt(10, {0x01, 0x02, 0x03, 0x04, 0x05}, 99000)));
+    api_.script("SoltExchange", {Reply::withStatus(500)});
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        tap(TiggerScene::kFirstChangeTag);
+        ASSERT_TRUE(answered(1030));
+        driver().frames(1);
+        EXPECT_EQ(machine()->getState(), 2);
+        EXPECT_TRUE(button(TiggerScene::kFirstChangeTag)->isEnabled());
+        EXPECT_EQ(api_.requestsFor("SoltExchange").size(), static_cast<size_t>(attempt));
+    }
+    Json::Value paid;
+    paid["cur_money"] = 99000;
+    paid["add_money"] = 0;
+    api_.script("SoltEnd", {Reply::json(reply(0, paid))});
+    tap(TiggerScene::kCollectTag);
+    ASSERT_TRUE(answered(1031));
+    driver().frames(1);
+    EXPECT_EQ(api_.requestsFor("SoltEnd").size(), 1u);
+    EXPECT_FALSE(machine()->isGameInProgress());
+    EXPECT_EQ(machine()->getState(), 0);
+}
+
 TEST_F(TiggerTest, AnAcceptedChangeRestsThatReelOnItsNewCard) {
     ASSERT_NE(openMachine(), nullptr);
     ASSERT_TRUE(started(dealt(10, {0x01, 0x02, 0x03, 0x04, 0x05}, 99000)));

@@ -322,7 +322,9 @@ void TiggerScene::change(int reel) {
 }
 
 void TiggerScene::collect() {
-    const bool retry = state_ == 4 && slot(kEndAction).status == 1;
+    // Again after a lost collect, and in place of a change that was lost.
+    const bool retry = (state_ == 4 && slot(kEndAction).status == 1) ||
+                       (state_ == 2 && slot(kChangeAction).status == 1);
     if (!(state_ == 0 && inGame_) && !retry) {
         return;
     }
