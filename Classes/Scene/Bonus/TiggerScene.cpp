@@ -156,7 +156,8 @@ void TiggerScene::buildScreen() {
         all[k] = ScollView::create();
         addAt(all[k], mid + kReelPitch * static_cast<float>(k - 2), kReelY);
     }
-    addAt(eng::Sprite::create("Tigger/tigger-light01.png"), mid, 250, kLightTag);
+    // Behind the reels, which turn in front of its lamps.
+    addAt(eng::Sprite::create("Tigger/tigger-light01.png"), mid, 250, kLightTag, -1);
     for (int t = 0; t < 5; ++t) {
         const int reel = kCardBackReels[t];
         addAt(frameSprite("card-bg.png"), mid + kReelPitch * static_cast<float>(reel - 2), kReelY,
