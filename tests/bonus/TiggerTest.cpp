@@ -673,6 +673,19 @@ TEST_F(TiggerTest, BuyGoldOpensTheQuickPurchaseThatRefreshesTheGold) {
     EXPECT_EQ(labelText(TiggerScene::kGoldTag), "123456");
 }
 
+TEST_F(TiggerTest, ARechargeCreditedOnTheHallConnectionRefreshesTheGold) {
+    ASSERT_TRUE(loggedIntoHall());
+    ASSERT_NE(openMachine(), nullptr);
+    testsupport::hall::Credit credit;
+    credit.money = 250000;
+    credit.rmb = 10;
+    ASSERT_TRUE(
+        push(testsupport::hall::rechargeCredited(credit), [&] { return model_->money == 250000; }));
+    driver().frames(1);
+    EXPECT_EQ(labelText(TiggerScene::kGoldTag), "250000");
+    takeJavaCalls();
+}
+
 TEST_F(TiggerTest, TheHelpSlidesInAndAnyTouchSendsItAway) {
     ASSERT_NE(openMachine(), nullptr);
     tap(TiggerScene::kHelpTag);
