@@ -1038,4 +1038,84 @@ TEST_F(DemoServerTest, DrawsWheelPrizesFromTheSharedWallet) {
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+// The slot machine: the demo deals five cards from the bet, changes one of
+// the three left cards for part of the bet, and pays the result on collect.
+TEST_F(DemoServerTest, DealsTheSlotMachineAndPaysOnCollect) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel::getInstance()->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    auto ask = [&](int action, const std::function<void()>& send) -> Json::Value {
+        HttpPacket& packet = agent->packets[action - HttpAgent::kFirstAction];
+        packet.status = 0;
+        send();
+        EXPECT_TRUE(pump([&] { return packet.status != 0; }));
+        EXPECT_EQ(packet.status, 3) << packet.responseText;
+        return packet.response;
+    };
+    auto validCards = [](const Json::Value& cards) {
+        std::set<int> seen;
+        for (const Json::Value& card : cards) {
+            const int value = card.asInt();
+            if (value / 16 > 3 || value % 16 < 1 || value % 16 > 13) {
+                return false;
+            }
+            seen.insert(value);
+        }
+        return cards.size() == 5 && seen.size() == 5;
+    };
+
+    const Json::Value solt = ask(1034, [&] { agent->doGameConfig(); })["data"]["solt"];
+    EXPECT_EQ(solt["open"].asInt(), 1);
+    const int bet = solt["minBet"].asInt();
+    ASSERT_GT(bet, 0);
+    EXPECT_NE(
+        ask(1029, [&] { agent->doTiggerMachineStart(solt["maxBet"].asInt() + 1); })["ret"].asInt(),
+        0);
+    EXPECT_NE(ask(1031, [&] { agent->doTiggerMachineEnd(); })["ret"].asInt(), 0);
+
+    Json::Value answer = ask(1029, [&] { agent->doTiggerMachineStart(bet); });
+    ASSERT_EQ(answer["ret"].asInt(), 0) << answer;
+    Json::Value game = answer["data"];
+    EXPECT_TRUE(validCards(game["card"])) << game;
+    EXPECT_GE(game["id"].asInt(), 1);
+    EXPECT_LE(game["id"].asInt(), 10);
+    EXPECT_GE(game["luck_color"].asInt(), 1);
+    // One start at a time.
+    EXPECT_NE(ask(1029, [&] { agent->doTiggerMachineStart(bet); })["ret"].asInt(), 0);
+
+    int money = game["cur_money"].asInt();
+    for (int left = 2; left >= 0; --left) {
+        answer = ask(1030, [&] { agent->doTiggerMachineChange(1); });
+        ASSERT_EQ(answer["ret"].asInt(), 0) << answer;
+        const Json::Value changed = answer["data"];
+        EXPECT_EQ(changed["count"].asInt(), left);
+        EXPECT_TRUE(validCards(changed["card"])) << changed;
+        for (const int k : {0, 2, 3, 4}) {
+            EXPECT_EQ(changed["card"][k], game["card"][k]) << k;
+        }
+        EXPECT_NE(changed["card"][1], game["card"][1]);
+        EXPECT_EQ(changed["cur_money"].asInt(), money - bet * (left + 1) / 2);
+        money = changed["cur_money"].asInt();
+        game = changed;
+    }
+    EXPECT_EQ(ask(1030, [&] { agent->doTiggerMachineChange(0); })["ret"].asInt(), 101);
+
+    answer = ask(1031, [&] { agent->doTiggerMachineEnd(); });
+    ASSERT_EQ(answer["ret"].asInt(), 0) << answer;
+    const int win = answer["data"]["add_money"].asInt();
+    EXPECT_EQ(win == 0, game["id"].asInt() == 10) << game;
+    EXPECT_EQ(answer["data"]["cur_money"].asInt(), money + win);
+    EXPECT_NE(ask(1031, [&] { agent->doTiggerMachineEnd(); })["ret"].asInt(), 0);
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace

@@ -42,6 +42,7 @@
 #include "tools/demo/DemoPurchases.h"
 #include "tools/demo/DemoShop.h"
 #include "tools/demo/DemoWheel.h"
+#include "tools/demo/DemoSlot.h"
 
 namespace {
 
@@ -596,6 +597,8 @@ int main(int argc, char** argv) {
     // The account's balances, which the shop's answers and the heartbeat
     // share.
     const std::shared_ptr<demo::Wallet> wallet = scriptApi(api, account, assets);
+    // The slot machine plays from the same wallet.
+    demo::answerSlot(api, wallet, account["api"]["QxConfig"][0]["data"]["solt"]);
 
     // The quick purchases and the test payments credit that same wallet and
     // tell the hall connection; a diamond exchange of anything but a quick
