@@ -1,8 +1,8 @@
-// The first-recharge gift panel over the launched game's hall: its terms and
-// item slots, opening and closing from the hall's button, the purchase as the
-// Java part receives it, and end to end the test payment credited on the hall
-// connection, after which a new panel cannot buy again; and the parcel shown
-// after a second configuration intake.
+// The hall's gift buttons, and the first-recharge gift panel over the hall:
+// its terms and item slots, opening and closing from the hall's button, the
+// purchase as the Java part receives it, and end to end the test payment
+// credited on the hall connection, after which a new panel cannot buy again;
+// and the parcel shown after a second configuration intake.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -12,6 +12,7 @@
 
 #include "Scene/Load/LoginIntake.h"
 #include "Scene/Room/ChestLayer.h"
+#include "Scene/Shop/GetGift.h"
 #include "Scene/Shop/PayGift.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
@@ -145,6 +146,25 @@ protected:
         return strip;
     }
 };
+
+TEST_F(PayGiftTest, TheHallOffersTheGiftWhileTheConfigurationOpensItAndGiftCodesAlways) {
+    for (const int open : {1, 0}) {
+        SCOPED_TRACE(open);
+        model_->giftOpen = open;
+        eng::Director::getInstance()->replaceScene(GameHall::scene());
+        driver().frames(1);
+        GameHall* hall = GameHall::find();
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->getChildByTag(GameHall::kFirstRechargeTag) != nullptr, open != 0);
+
+        ASSERT_TRUE(testsupport::tapHallButton(driver(), GameHall::kGiftCodeTag));
+        auto* dialog = dynamic_cast<GetGift*>(driver().findByType("GetGift"));
+        ASSERT_NE(dialog, nullptr) << driver().dump();
+        EXPECT_EQ(dialog->getParent(), eng::Director::getInstance()->getRunningScene());
+        dialog->removeSelf();
+    }
+    takeJavaCalls();
+}
 
 TEST_F(PayGiftTest, ThePanelShowsTheTermsAndOnlyTheItemsWithAnIconInTheirOwnSlots) {
     const struct {

@@ -217,7 +217,7 @@ bool GameHall::init() {
     // The gift code and the first-recharge gift have no button of their own
     // among the hall's: one each at the left, the gift's only while the
     // configuration opens it.
-    addButton(kGiftCodeTag, "Hall/gift_code.png", "Hall/gift_code.png", eng::Size(70, 70), 50, 110);
+    addButton(kGiftCodeTag, "Hall/gift_code.png", "Hall/gift_code.png", eng::Size(70, 70), 50, 120);
     if (model->giftOpen != 0) {
         addButton(kFirstRechargeTag, "Hall/first_recharge.png", "Hall/first_recharge.png",
                   eng::Size(70, 70), 50, 295);
