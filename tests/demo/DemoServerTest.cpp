@@ -35,6 +35,7 @@
 #include "Scene/Room/ChestLayer.h"
 #include "Scene/Room/Room.h"
 #include "Scene/Room/RoomPlayer.h"
+#include "Scene/Shop/PayGift.h"
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Plist.h"
@@ -1019,6 +1020,23 @@ TEST_F(DemoServerTest, OpensTheFirstRechargeGiftAndCreditsItsPaymentAsTheGift) {
         ASSERT_NE(item, nullptr) << i;
         EXPECT_FALSE(item->iconPath.empty()) << item->description;
         EXPECT_FALSE(item->description.empty()) << i;
+    }
+    // The hall offers it from its button, the panel showing those items.
+    driver_.runScene(GameHall::scene());
+    driver_.frames(1);
+    GameHall* lobby = GameHall::find();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_NE(lobby->getChildByTag(GameHall::kGiftCodeTag), nullptr);
+    eng::Node* button = lobby->getChildByTag(GameHall::kFirstRechargeTag);
+    ASSERT_NE(button, nullptr) << driver_.dump();
+    driver_.tap(button->getPositionX(), button->getPositionY());
+    driver_.advance(PayGift::kSlideSeconds + testsupport::HeadlessDriver::kFrame);
+    auto* gift = dynamic_cast<PayGift*>(lobby->getChildByTag(GameHall::kPayGiftTag));
+    ASSERT_NE(gift, nullptr) << driver_.dump();
+    EXPECT_TRUE(gift->isShown());
+    for (int i = 0; i < items; ++i) {
+        const std::string name = ItemMan::getInstance()->getItemById(i)->description;
+        EXPECT_NE(driver_.findByText(name, gift->getItemStrip()), nullptr) << name;
     }
     const int price = model->giftPrice;
     model->init();
