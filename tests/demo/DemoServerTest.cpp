@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -31,16 +32,20 @@
 
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Load/LoginIntake.h"
+#include "Scene/Room/ChestLayer.h"
 #include "Scene/Room/Room.h"
 #include "Scene/Room/RoomPlayer.h"
+#include "Scene/Shop/PayGift.h"
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Plist.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
+#include "net/TcpChannel.h"
 #include "net/TcpClient.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/servers/FrameServer.h"
+#include "widgets/ItemMan.h"
 #include "widgets/MyListView.h"
 
 extern char** environ;
@@ -217,6 +222,7 @@ public:
                 }
                 const std::string plain = FrameServer::scramble(buffer_.substr(4, length), key_);
                 buffer_.erase(0, 4 + length);
+                frames_.push_back(plain);
                 std::smatch match;
                 static const std::regex cmd(R"("cmd"\s*:\s*(-?[0-9]+))");
                 cmds.push_back(std::regex_search(plain, match, cmd) ? std::stoi(match[1]) : -1);
@@ -225,11 +231,15 @@ public:
         return cmds;
     }
 
+    // Every frame received so far, as plain JSON text.
+    const std::vector<std::string>& frames() const { return frames_; }
+
 private:
     int fd_ = -1;
     bool connected_ = false;
     unsigned char key_;
     std::string buffer_;
+    std::vector<std::string> frames_;
 };
 
 int portOf(const std::string& url) {
@@ -1112,6 +1122,90 @@ TEST_F(DemoServerTest, DealsTheSlotMachineAndPaysOnCollect) {
     EXPECT_EQ(win == 0, game["id"].asInt() == 10) << game;
     EXPECT_EQ(answer["data"]["cur_money"].asInt(), money + win);
     EXPECT_NE(ask(1031, [&] { agent->doTiggerMachineEnd(); })["ret"].asInt(), 0);
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
+TEST_F(DemoServerTest, OpensTheFirstRechargeGiftAndCreditsItsPaymentAsTheGift) {
+    Child server({CARDHALL_DEMO_SERVER, settings_}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    const AppSettings::Values copy = settings.values();
+    KazModel* model = KazModel::getInstance();
+    model->signKey = copy.signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(copy.apiHosts[0] + "api.php?");
+    HttpPacket& packet = agent->packets[1034 - HttpAgent::kFirstAction];
+    packet.status = 0;
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] { return packet.status != 0; }));
+    ASSERT_EQ(packet.status, 3) << packet.responseText;
+    const Json::Value data = packet.response["data"];
+
+    // The configuration opens the gift, and the intake gives the panel up to
+    // four items, each with its picture.
+    static TcpChannel* neverStarted = new TcpChannel(TcpChannel::Traits());
+    LoginIntake::takeConfig(data, *model, *neverStarted);
+    EXPECT_EQ(model->giftOpen, 1);
+    EXPECT_GT(model->giftPrice, 0);
+    EXPECT_GT(model->giftValuation, model->giftPrice);
+    EXPECT_GT(model->giftRmb, 0);
+    const int items = static_cast<int>(data["gift_parcel"]["content"].size());
+    EXPECT_GE(items, 1);
+    EXPECT_LE(items, 4);
+    for (int i = 0; i < items; ++i) {
+        const Item* item = ItemMan::getInstance()->getItemById(i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_FALSE(item->iconPath.empty()) << item->description;
+        EXPECT_FALSE(item->description.empty()) << i;
+    }
+    // The hall offers it from its button, the panel showing those items.
+    driver_.runScene(GameHall::scene());
+    driver_.frames(1);
+    GameHall* lobby = GameHall::find();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_NE(lobby->getChildByTag(GameHall::kGiftCodeTag), nullptr);
+    eng::Node* button = lobby->getChildByTag(GameHall::kFirstRechargeTag);
+    ASSERT_NE(button, nullptr) << driver_.dump();
+    driver_.tap(button->getPositionX(), button->getPositionY());
+    driver_.advance(PayGift::kSlideSeconds + testsupport::HeadlessDriver::kFrame);
+    auto* gift = dynamic_cast<PayGift*>(lobby->getChildByTag(GameHall::kPayGiftTag));
+    ASSERT_NE(gift, nullptr) << driver_.dump();
+    EXPECT_TRUE(gift->isShown());
+    for (int i = 0; i < items; ++i) {
+        const std::string name = ItemMan::getInstance()->getItemById(i)->description;
+        EXPECT_NE(driver_.findByText(name, gift->getItemStrip()), nullptr) << name;
+    }
+    const int price = model->giftPrice;
+    model->init();
+    ItemMan::getInstance()->clear();
+    ChestLayer::m_isHideLayer = 1;
+
+    // Its test payment is credited as the gift: 4007 with "gift_parcel" on
+    // the hall connection.
+    FrameClient hall(data["bigHorn"]["port"].asInt(),
+                     static_cast<unsigned char>(copy.scramblerKey));
+    ASSERT_TRUE(hall.connected());
+    ASSERT_TRUE(hall.send(R"({"cmd":1001,"uid":10001})"));
+    EXPECT_EQ(hall.receive(2, 5s), (std::vector<int>{4001, 4006}));
+    EXPECT_EQ(plainGet(portOf(copy.testPayHost),
+                       "/api.php?action=Testpay&callbackinfo=2_-1_-1&uid=10001&price=" +
+                           std::to_string(price) + ".0"),
+              200);
+    ASSERT_EQ(hall.receive(1, 5s), (std::vector<int>{4007}));
+    Json::Value credit;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    const std::string& text = hall.frames().back();
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &credit, &errors)) << text;
+    EXPECT_EQ(credit["gift_parcel"].asInt(), 1) << text;
+    EXPECT_EQ(credit["addrmb"].asInt(), price) << text;
 
     eng::HttpClient::destroyInstance();
     server.closeInput();

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/economy/SafeBoxFixture.h"
+#include "tests/support/HallButtons.h"
 #include "widgets/AlertDialog.h"
 
 namespace safeboxtest {
@@ -243,11 +244,7 @@ TEST_F(SafeBoxDialogsTest, ATypedQQNumberIsKeptUnverifiedAndSendsNothing) {
 class GiftCodeTest : public SafeBoxDialogsTest {
 protected:
     GetGift* openFromHall() {
-        GameHall* hall = GameHall::find();
-        EXPECT_NE(hall, nullptr);
-        if (hall) {
-            hall->buttonCallback(40);
-        }
+        EXPECT_TRUE(testsupport::tapHallButton(driver(), GameHall::kGiftCodeTag));
         return dynamic_cast<GetGift*>(driver().findByType("GetGift"));
     }
     static void type(GetGift* dialog, const std::string& code) {

@@ -214,6 +214,17 @@ bool GameHall::init() {
         addButton(kSafeBoxTag, "Hall/safe_box.png", "Hall/safe_box.png", eng::Size(80, 80), 50,
                   200);
     }
+    // The gift code and the first-recharge gift have no button of their own
+    // among the hall's: one each at the left, the gift's only while the
+    // configuration opens it.
+    addButton(kGiftCodeTag, "Hall/gift_code.png", "Hall/gift_code.png", eng::Size(70, 70), 50, 120);
+    if (model->giftOpen != 0) {
+        addButton(kFirstRechargeTag, "Hall/first_recharge.png", "Hall/first_recharge.png",
+                  eng::Size(70, 70), 50, 295);
+        if (auto* gift = dynamic_cast<MyButton*>(getChildByTag(kFirstRechargeTag))) {
+            gift->setSelector(this, eng::selector(&GameHall::payCallback));
+        }
+    }
     addLabel(this, onlineText(), "Arial", 16, 110, 70, kOnlineTag);
 
     model->marqueeMode = 1;
@@ -388,7 +399,7 @@ void GameHall::buttonCallback(int tag) {
             }
             break;
         }
-        case 40:
+        case kGiftCodeTag:
             GetGift::startGiveOut();
             break;
         case 41:
@@ -786,13 +797,15 @@ void GameHall::nextEvent(float) {
 
 void GameHall::testCallback(eng::Node* node) {
     eng::Node* owner = node ? node : this;
-    auto* gift = dynamic_cast<PayGift*>(owner->getChildByTag(666));
+    // Tag 666 is the rewards window's on the running scene: only a panel
+    // counts.
+    auto* gift = dynamic_cast<PayGift*>(owner->getChildByTag(kPayGiftTag));
     if (!gift) {
         gift = PayGift::create();
         if (!gift) {
             return;
         }
-        owner->addChild(gift, 99, 666);
+        owner->addChild(gift, 99, kPayGiftTag);
     }
     gift->open();
 }

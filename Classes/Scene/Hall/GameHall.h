@@ -42,6 +42,9 @@ public:
     static constexpr int kListTag = 31;
     static constexpr int kBackTag = 32;
     static constexpr int kOnlineTag = 33;
+    static constexpr int kGiftCodeTag = 40;
+    static constexpr int kFirstRechargeTag = 42;
+    static constexpr int kPayGiftTag = 666;
     static constexpr int kMarqueeTag = 1000;
 
     // Main-menu items.
@@ -88,11 +91,15 @@ public:
     void wxCallBack(int choice);
     void saveCurListX();
 
+    // The first-recharge panel: the child kPayGiftTag of `node` (of the hall
+    // when null), made when missing, then opened or, when shown, closed.
+    void testCallback(eng::Node* node);
+    // The first-recharge button's callback: the panel on the hall.
+    void payCallback(int result);
+
     // Kept for callers that never came; cheap and untested.
     void runAction(eng::Node* node);
     void nextEvent(float dt);
-    void testCallback(eng::Node* node);
-    void payCallback(int result);
     void listerExitGame(float dt);
     void checkInitOnlineReward();
     void initDouNiuList();
