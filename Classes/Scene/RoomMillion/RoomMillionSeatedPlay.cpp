@@ -87,3 +87,23 @@ void RoomMillionScene::handler_server_third_card_bc(JPacket& packet) {
 void RoomMillionScene::handler_server_game_dark_card_uc(JPacket& packet) {
     (void)packet;
 }
+
+// The bar's hand actions.
+
+// Call-all toggled: automatic calling on or off.
+void RoomMillionScene::toggleCallAll() {}
+
+// Call the current bet.
+void RoomMillionScene::callAction() {}
+
+// Raise.
+void RoomMillionScene::raiseAction() {}
+
+// Compare with another seat, through the compare picker.
+void RoomMillionScene::compareAction() {}
+
+// Fold.
+void RoomMillionScene::foldAction() {}
+
+// All-in.
+void RoomMillionScene::allInAction() {}
