@@ -203,24 +203,40 @@ void Room::backHall() {
 
 void Room::updateGame(float) {
     KazModel* model = KazModel::getInstance();
-    TcpClient* client = TcpClient::getInstance();
+    TablePoll poll;
+    poll.client = TcpClient::getInstance();
+    poll.drops = &model->tableReconnects;
+    poll.backgroundFrames = &backgroundFrames;
+    poll.resyncMode = &resyncMode;
+    poll.hold = busy;
+    poll.goingAway = leaving;
+    poll.relogin = [model] { RoomMessages::send(RoomMessages::relogin(model->uid, model->skey)); };
+    poll.login = [this] { loginGame(); };
+    poll.handle = [this](JPacket& packet) { handler_cmd(packet); };
+    poll.owner = this;
+    poll.netError = eng::selector(&Room::netError);
+    poll.run();
+}
+
+void TablePoll::run() const {
+    KazModel* model = KazModel::getInstance();
     if (model->backFromBackground != 0) {
-        if (++backgroundFrames < kBackgroundFrames) {
+        if (++*backgroundFrames < Room::kBackgroundFrames) {
             return;
         }
-        backgroundFrames = 0;
+        *backgroundFrames = 0;
         model->backFromBackground = 0;
         const int now = static_cast<int>(std::floor(eng::Clock::now()));
-        if (now - model->backgroundTime > kResyncSeconds) {
+        if (now - model->backgroundTime > Room::kResyncSeconds) {
             // Whatever happened meanwhile is stale: the table starts over from
             // the full state the server sends after the login again.
-            resyncMode = true;
+            *resyncMode = true;
             client->reset_response_queue();
-            RoomMessages::send(RoomMessages::relogin(model->uid, model->skey));
+            relogin();
         }
         return;
     }
-    if (busy) {
+    if (hold) {
         return;
     }
     std::unique_ptr<TcpResponse> event(client->get());
@@ -229,33 +245,33 @@ void Room::updateGame(float) {
     }
     switch (event->type) {
         case TcpResponse::kConnected:
-            loginGame();
+            login();
             break;
         case TcpResponse::kData: {
-            model->tableReconnects = 0;
+            *drops = 0;
             JPacket packet;
             std::string body = event->data;
             if (packet.parse(body) == 0) {
-                handler_cmd(packet);
+                handle(packet);
             }
             break;
         }
         case TcpResponse::kConnectFailed:
         case TcpResponse::kDisconnected:
             // A reconnect that failed is one more drop: it is tried again.
-            if (leaving) {
+            if (goingAway) {
                 break;
             }
-            if (++model->tableReconnects > kReconnectAlertAfter) {
-                model->tableReconnects = 0;
+            if (++*drops > Room::kReconnectAlertAfter) {
+                *drops = 0;
                 if (AlertDialog* dialog = AlertDialog::startAlertDialog(50, 0, 2)) {
-                    dialog->setSelector(this, eng::selector(&Room::netError));
+                    dialog->setSelector(owner, netError);
                     dialog->setString(KazModel::getStr("room_net_error"));
                 }
                 break;
             }
-            netError(1);
-            if (model->tableReconnects > kReconnectToastAfter) {
+            (owner->*netError)(1);
+            if (*drops > Room::kReconnectToastAfter) {
                 showToast(KazModel::getStr("room_reconnet"), 1);
             }
             break;
@@ -1820,27 +1836,38 @@ void Room::bankruptTip(int answer) {
 }
 
 void Room::didAccelerate(eng::Acceleration* acceleration) {
+    readShake(acceleration);
+}
+
+void Room::shakeBuyCaiPiao() {
+    shakeToBet();
+}
+
+void readShake(const eng::Acceleration* acceleration) {
     KazModel* model = KazModel::getInstance();
     if (!acceleration || model->lotteryOpen != 1) {
         return;
     }
-    const double x = acceleration->x * kGravity;
-    const double y = acceleration->y * kGravity;
-    if ((x < -kShakeLimit || x > kShakeLimit) && (y < -kShakeLimit || y > kShakeLimit)) {
-        shakeBuyCaiPiao();
-    } else if (x > -kRestLimit && x < kRestLimit && y > -kRestLimit && y < kRestLimit) {
+    const double x = acceleration->x * Room::kGravity;
+    const double y = acceleration->y * Room::kGravity;
+    if ((x < -Room::kShakeLimit || x > Room::kShakeLimit) &&
+        (y < -Room::kShakeLimit || y > Room::kShakeLimit)) {
+        shakeToBet();
+    } else if (x > -Room::kRestLimit && x < Room::kRestLimit && y > -Room::kRestLimit &&
+               y < Room::kRestLimit) {
         model->shakeReady = 1;
     }
 }
 
-void Room::shakeBuyCaiPiao() {
+void shakeToBet() {
     KazModel* model = KazModel::getInstance();
     if (model->lottery_shake_buy != 1 || model->shakeReady != 1) {
         return;
     }
     const int now = Utils::getCurrentTime();
-    // A stored time later than now (the month turned) counts as long ago.
-    if (now >= model->lastShakeTime && (now - model->lastShakeTime) * 10 <= kShakeGapTenths) {
+    // A stored time later than now (the month turned) counts as long ago; in
+    // whole seconds "more than 1.5 s" is 2 or more.
+    if (now >= model->lastShakeTime && (now - model->lastShakeTime) * 10 <= Room::kShakeGapTenths) {
         return;
     }
     model->shakeReady = 0;
@@ -1850,7 +1877,7 @@ void Room::shakeBuyCaiPiao() {
         showToast(KazModel::getStr("lottery_canotBet"), 1);
         return;
     }
-    if (model->money <= kShakeMinGold) {
+    if (model->money <= Room::kShakeMinGold) {
         showToast(KazModel::getStr("lottery_noGold"), 1);
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Ref.h"
+#include "engine/base/Selectors.h"
 #include "engine/scene/Layer.h"
 #include "model/PlayerModel.h"
 
@@ -12,6 +15,7 @@ class RoomChip;
 class RoomInfo;
 class RoomPlayer;
 class RoomTip;
+class TcpChannel;
 
 // The last end-of-hand message (4014 or 4066), read again by the delayed
 // steps of the settlement.
@@ -57,6 +61,33 @@ class Scene;
     X(4067, handler_server_combination_tip_uc) \
     X(4084, handler_server_start_countdown_bc) \
     X(4085, handler_server_change_banker_bc)
+
+// The per-frame poll of a table's client, one for both tables: after the
+// background a pause and, past a long stay, the re-login in resync mode; then
+// at most one event a frame unless held; every drop (a failed connect too)
+// reconnects at once unless the player is going away, with a toast from the
+// 60th drop in a row and the alert after the 300th.
+struct TablePoll {
+    TcpChannel* client = nullptr;
+    int* drops = nullptr;  // drops in a row, zeroed by every message
+    int* backgroundFrames = nullptr;
+    bool* resyncMode = nullptr;
+    bool hold = false;       // no event is taken this frame
+    bool goingAway = false;  // drops are not answered
+    std::function<void()> relogin;
+    std::function<void()> login;  // the client is connected
+    std::function<void(JPacket&)> handle;
+    // The alert's answer and the reconnect: netError(1) reconnects.
+    eng::Ref* owner = nullptr;
+    eng::SEL_CallFuncI netError = nullptr;
+
+    void run() const;
+};
+
+// Shake to bet on the lottery, for both tables: a reading that shakes bets,
+// a reading at rest arms the next shake.
+void readShake(const eng::Acceleration* acceleration);
+void shakeToBet();
 
 // The classic table: its layers and the controller of everything on them.
 // It polls the table client once a frame, hands each message to its handler

@@ -63,3 +63,14 @@ void RoomMillionScene::handler_server_receive_giveout_uc(JPacket& packet) {
 void RoomMillionScene::handler_server_giveout_succ_uc(JPacket& packet) {
     (void)packet;
 }
+
+// The queue to go up.
+
+// Asks for the go-up queue (1016), or opens the cached list again when it is
+// fresh and `useCache` allows it.
+void RoomMillionScene::requestUpTableList(bool useCache) {
+    (void)useCache;
+}
+
+// The central model's time of the last queue request is cleared.
+void RoomMillionScene::clearQueueRequestTime() {}

@@ -7,6 +7,8 @@
 #include "engine/base/Ref.h"
 #include "model/PlayerModel.h"
 
+class JPacket;
+
 // The million-player table's state: its seats, the hand in play, the audience
 // betting and the room's chat history. Created and initialised once at
 // launch; it outlives the table screen: every entry to the table resets it,
@@ -32,10 +34,15 @@ public:
     // Appends a copy of the line; past 30 lines the oldest goes.
     void recordChatMillion(MsgData& line);
     // 1: the player has left the table and the model listens for the results
-    // of his audience bets from outside; 0: the table itself takes the
-    // messages. For now the mode is only kept.
+    // of his audience bets from outside: 1014 is sent and getData_tv polls
+    // the client every frame (one poll however often it is switched on);
+    // 0: the table itself takes the messages, the poll stops.
     void setTVState(int state);
     int tvState() const { return tvState_; }
+    // The listener's poll: one event a frame; it never reconnects.
+    void getData_tv(float dt);
+    // The listener's messages: 4000, 4014, 4036 and 4039; others are ignored.
+    void handler_cmd_tv(JPacket& packet);
 
     std::map<int, PlayerModel> players;  // by server seat id 0..6
     int mySeatId = 0;                    // -1 while the player is audience

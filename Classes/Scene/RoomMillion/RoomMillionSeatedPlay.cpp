@@ -1525,3 +1525,23 @@ void RoomMillionScene::resetGame() {
         entry.second.prepra2();
     }
 }
+
+// The bar's hand actions.
+
+// Call-all toggled: automatic calling on or off.
+void RoomMillionScene::toggleCallAll() {}
+
+// Call the current bet.
+void RoomMillionScene::callAction() {}
+
+// Raise.
+void RoomMillionScene::raiseAction() {}
+
+// Compare with another seat, through the compare picker.
+void RoomMillionScene::compareAction() {}
+
+// Fold.
+void RoomMillionScene::foldAction() {}
+
+// All-in.
+void RoomMillionScene::allInAction() {}
