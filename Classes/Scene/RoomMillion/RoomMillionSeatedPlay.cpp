@@ -1339,18 +1339,18 @@ void RoomMillionScene::handler_server_game_end_bc(JPacket& packet) {
     if (chips_) {
         chips_->sendWinBet(position);
     }
-    eng::Action* steps = eng::Sequence::create(std::vector<eng::FiniteTimeAction*>
-        {eng::DelayTime::create(kAudienceCoinsAt), eng::CallFunc::create([this, position] {
-             if (tips_) {
-                 tips_->sendBet(position);
-             }
-         }),
-         eng::DelayTime::create(kWinCardsAt - kAudienceCoinsAt),
-         eng::CallFunc::create([this] { showWinCard(); }),
-         eng::DelayTime::create(kBalanceAt - kWinCardsAt),
-         eng::CallFunc::create([this] { showBalance(); }),
-         eng::DelayTime::create(kResetAt - kBalanceAt),
-         eng::CallFunc::create([this] { resetGame(); })});
+    eng::Action* steps = eng::Sequence::create(std::vector<eng::FiniteTimeAction*>{
+        eng::DelayTime::create(kAudienceCoinsAt), eng::CallFunc::create([this, position] {
+            if (tips_) {
+                tips_->sendBet(position);
+            }
+        }),
+        eng::DelayTime::create(kWinCardsAt - kAudienceCoinsAt),
+        eng::CallFunc::create([this] { showWinCard(); }),
+        eng::DelayTime::create(kBalanceAt - kWinCardsAt),
+        eng::CallFunc::create([this] { showBalance(); }),
+        eng::DelayTime::create(kResetAt - kBalanceAt),
+        eng::CallFunc::create([this] { resetGame(); })});
     steps->setTag(kEndStepsTag);
     runAction(steps);
 }
@@ -1363,8 +1363,7 @@ void RoomMillionScene::showWinCard() {
             parent->reorderChild(cards_, kCardsBehindZ);
         }
     }
-    if (RoomMillionPlayer* widget =
-            seat(getPosBySeatid(JsonRead::intOf(message, "win_seatid")))) {
+    if (RoomMillionPlayer* widget = seat(getPosBySeatid(JsonRead::intOf(message, "win_seatid")))) {
         widget->showWinEffect();
     }
     const Json::Value& players = JsonRead::member(message, "players");
@@ -1416,7 +1415,7 @@ void RoomMillionScene::showBalance() {
         if (mine) {
             if (balance) {
                 // The tipping follows when the panel has gone.
-                balance->setSelector(this, eng::selector(&RoomMillionScene::showGiveOutLayer));
+                balance->setSelector(this, eng::selector(&RoomMillionScene::balanceClosed));
                 balance->setMoneyWin(win);
             }
             backersTotal = player->millionVal1;
@@ -1430,7 +1429,7 @@ void RoomMillionScene::showBalance() {
             }
             player->total_win += 1;
             if (mine) {
-                eng::NotificationCenter::getInstance()->postNotification("isVipchest");
+                eng::NotificationCenter::getInstance().postNotification("isVipchest");
                 AchievementModel::getInstance()->checkDalyWin(1);
             }
         } else if (balance) {
@@ -1526,22 +1525,6 @@ void RoomMillionScene::resetGame() {
     }
 }
 
-// The bar's hand actions.
-
-// Call-all toggled: automatic calling on or off.
-void RoomMillionScene::toggleCallAll() {}
-
-// Call the current bet.
-void RoomMillionScene::callAction() {}
-
-// Raise.
-void RoomMillionScene::raiseAction() {}
-
-// Compare with another seat, through the compare picker.
-void RoomMillionScene::compareAction() {}
-
-// Fold.
-void RoomMillionScene::foldAction() {}
-
-// All-in.
-void RoomMillionScene::allInAction() {}
+void RoomMillionScene::balanceClosed() {
+    // The tipping pop-up of the backers opens here.
+}
