@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Layer.h"
 #include "net/JPacket.h"
 
@@ -217,6 +219,29 @@ public:
     void compareAction();
     void foldAction();
     void allInAction();
+    // Seated play.
+    // The turn rules for the current seat: which hand buttons are enabled,
+    // the ring and automatic calling.
+    void nextUserEnterBet();
+    // Compare is enabled on the own turn when another betting seat may be
+    // compared with, or from the maximum rounds on.
+    void checkCanCompareCard();
+    // The deal watch: the turn starts when the last card has landed.
+    void faPaiOver(float dt);
+    // The pending automatic call of call-all.
+    void autoCallBet(float dt);
+    // The compare picker's pick, by screen position.
+    void comparePicked(int position);
+    // The steps after a hand: the winning hands, the settlement, the reset.
+    void showWinCard();
+    void showBalance();
+    // The settlement panel has gone: the tipping follows.
+    void balanceClosed();
+    void resetGame();
+    // The seat record's player on the seat widget of its position.
+    void drawSeat(int seatid);
+    // Empties a seat: record, widget, cards, marks and badges.
+    void clearSeat(int seatid);
     // Audience (RoomMillionAudience.cpp).
     // Asks for the go-up queue (1016); with `useCache` a fresh cached list
     // opens again instead.
@@ -245,6 +270,17 @@ public:
 
 private:
     int referenceSeat() const;
+
+    // Seated play.
+    void throwCoins(int position, int value, int count);
+    void refreshBadges();
+    void closeComparePicker();
+    void stopDealWatch();
+    void dealExtraCard(JPacket& packet, int place);
+    void compareWith(int seatid);
+    std::vector<int> compareCandidates() const;
+    int firstBettingOpponent() const;
+    bool ownHasLooked() const;
 
     RoomMillionCardLayer* cards_ = nullptr;
     RoomMillionChipLayer* chips_ = nullptr;
