@@ -249,6 +249,21 @@ public:
     // Set-up: the time of the last queue request is cleared.
     void clearQueueRequestTime();
 
+    // Audience and tipping.
+    // The settlement panel's after-close callback for a seated player: the
+    // five tip options from his gold and his backers' total, in their pop-up
+    // when the least of them reaches 10000 gold.
+    void showGiveOutLayer();
+    // The pop-up's pick: keeps the option and tips with it.
+    void selectGiveoutNumCallback(int index);
+    // 1 sends the tip (1020) of the chosen option; anything else nothing.
+    void isGiveoutCallback(int answer);
+    // Builds an open queue pop-up again from the message, or opens one when
+    // asked to; the message becomes the cached list.
+    void openUpTableList(JPacket& packet, bool createWhenClosed);
+    // The audience totals of "bets" and the pool of "total_money".
+    void applyAudienceTotals(const Json::Value& message);
+
 #define ROOM_MILLION_DECLARE_HANDLER(cmd, name) virtual void name(JPacket& packet);
     ROOM_MILLION_SERVER_HANDLERS(ROOM_MILLION_DECLARE_HANDLER)
 #undef ROOM_MILLION_DECLARE_HANDLER
