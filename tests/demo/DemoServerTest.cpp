@@ -41,6 +41,7 @@
 #include "engine/platform/Plist.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
+#include "net/MyTcpClient.h"
 #include "net/RoomMillionTcpClient.h"
 #include "net/TcpClient.h"
 #include "tests/support/HeadlessDriver.h"
@@ -1003,13 +1004,23 @@ TEST_F(DemoServerTest, TheDemoMillionTableTakesABetAndPaysTheBackerOfTheWinner) 
     };
     slot(1010).status = 0;
     slot(1024).status = 0;
+    slot(1034).status = 0;
     agent->doLogin("demo10001", "demo-pass");
     agent->doVenueList();
-    ASSERT_TRUE(pump([&] { return slot(1010).status != 0 && slot(1024).status != 0; }));
-    ASSERT_EQ(slot(1010).status, 3) << slot(1010).responseText;
-    ASSERT_EQ(slot(1024).status, 3) << slot(1024).responseText;
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] {
+        return slot(1010).status != 0 && slot(1024).status != 0 && slot(1034).status != 0;
+    }));
+    for (int action : {1010, 1024, 1034}) {
+        ASSERT_EQ(slot(action).status, 3) << slot(action).responseText;
+    }
     LoginIntake::takeProfile(slot(1010).response["data"], *model);
     LoginIntake::takeRooms(slot(1024).response["data"], *model);
+    // The configuration opens the million table's item and brings the tip
+    // factors.
+    ASSERT_EQ(MyTcpClient::getInstance()->init(), 1);
+    LoginIntake::takeConfig(slot(1034).response["data"], *model, *MyTcpClient::getInstance());
+    EXPECT_GT(model->total_factor_min, 0);
     const int gold = model->money;
     ASSERT_GE(gold, RoomMillionButtonLayer::kBetUnit);
 
@@ -1051,6 +1062,8 @@ TEST_F(DemoServerTest, TheDemoMillionTableTakesABetAndPaysTheBackerOfTheWinner) 
 
     RoomMillionTcpClient::getInstance()->disconnect(1);
     RoomMillionTcpClient::getInstance()->reset_response_queue();
+    MyTcpClient::getInstance()->disconnect(1);
+    MyTcpClient::getInstance()->reset_response_queue();
     eng::HttpClient::destroyInstance();
     server.closeInput();
     EXPECT_EQ(server.waitForExit(10s), 0);
