@@ -1526,5 +1526,6 @@ void RoomMillionScene::resetGame() {
 }
 
 void RoomMillionScene::balanceClosed() {
-    // The tipping pop-up of the backers opens here.
+    // The tipping pop-up of the backers.
+    showGiveOutLayer();
 }
