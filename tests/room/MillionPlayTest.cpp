@@ -30,6 +30,7 @@
 #include "net/JPacket.h"
 #include "net/RoomMillionTcpClient.h"
 #include "tests/net/NetTestHelpers.h"
+#include "tests/room/MillionFixture.h"
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/servers/FrameServer.h"
@@ -569,6 +570,40 @@ TEST_F(MillionPlayTest, BettingTypeOneKeepsOnlyTheBackedSeatsBetButtonAfterATabl
         EXPECT_EQ(table_->audienceCountdown, 12);
         EXPECT_FALSE(enabled(Buttons::kCallTag)) << "the audience has no hand buttons";
     }
+}
+
+// The same hand through the table's own poll: the frame server pushes it and
+// the table answers on its client, from the own cards to the settlement.
+class SeatedHandTest : public milliontest::MillionTest {};
+
+TEST_F(SeatedHandTest, AHandPushedByTheServerIsPlayedToTheSettlement) {
+    using testsupport::MillionScript;
+    const int own = MillionScript::kUpSeat;
+    ASSERT_TRUE(enterTable(own));
+    RoomMillionScene* room = table();
+    ASSERT_EQ(million()->mySeatId, own);
+    const std::vector<int> seats = {1, 2, own, 4};
+    ASSERT_TRUE(push(
+        {MillionScript::darkCards(own, {0x11, 0x12, 0x13}),
+         MillionScript::gameStart(seats, MillionScript::kMaxBet), MillionScript::nextBet(own, 1)},
+        [&] { return room->ownTurnPending; }));
+    EXPECT_EQ(room->cards()->cardValue(0, 2), 0x13);
+    MyButton* call = dynamic_cast<MyButton*>(room->buttons()->getChildByTag(Buttons::kCallTag));
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(call->isEnabled());
+    const eng::Point at = call->getParent()->convertToWorldSpace(call->getPosition());
+    driver().tap(at.x, at.y);
+    ASSERT_TRUE(waitSent(1004, 1));
+    EXPECT_EQ(sent(1004).back(), milliontest::parsed(R"({"cmd":1004,"action":2001})"));
+    const int pot = 5 * MillionScript::kMaxBet * 2;
+    ASSERT_TRUE(
+        push({MillionScript::betTaken(own, 2001, MillionScript::kMaxBet, pot, 790000, 15000),
+              MillionScript::gameEnd(own, seats, pot, 15000)},
+             [&] { return driver().findByType("RoomMillionBalance") != nullptr; }));
+    EXPECT_EQ(model_->money, 800000 + pot - 15000);
+    EXPECT_EQ(million()->players[own].total_win, 1);
+    EXPECT_FALSE(room->stopPolling);
+    toastTexts();
 }
 
 }  // namespace
