@@ -30,6 +30,7 @@
 #include "net/JPacket.h"
 #include "net/RoomMillionTcpClient.h"
 #include "tests/net/NetTestHelpers.h"
+#include "tests/room/MillionFixture.h"
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/servers/FrameServer.h"
@@ -569,6 +570,105 @@ TEST_F(MillionPlayTest, BettingTypeOneKeepsOnlyTheBackedSeatsBetButtonAfterATabl
         EXPECT_EQ(table_->audienceCountdown, 12);
         EXPECT_FALSE(enabled(Buttons::kCallTag)) << "the audience has no hand buttons";
     }
+}
+
+TEST_F(MillionPlayTest, SeatChangesReachTheSeatsAndTheMappingTurnsOnTheOwnSeat) {
+    feed(tableState(0, 0, -1, 0, {seatEntry(1, 101, 3000000)}, -1));
+    // Audience: positions are seat ids.
+    Json::Value sits = seatEntry(4, 104, 800000);
+    sits["cmd"] = 4001;
+    feed(sits);
+    EXPECT_EQ(table_->seat(4)->getUid(), 104);
+    EXPECT_EQ(million_->players[4].money, 800000);
+    sits = seatEntry(kOwnSeat, kOwnUid, 900000);
+    sits["cmd"] = 4001;
+    feed(sits);
+    EXPECT_EQ(million_->mySeatId, kOwnSeat);
+    // Seat 2 is now position 0, seat 4 position 2, seat 1 position 4.
+    EXPECT_EQ(table_->seat(0)->getUid(), kOwnUid);
+    EXPECT_EQ(table_->seat(2)->getUid(), 104);
+    EXPECT_EQ(table_->seat(4)->getUid(), 101);
+    EXPECT_TRUE(button(Buttons::kCallTag)->isVisible()) << "the hand buttons show";
+    feed(R"({"cmd":4004,"seatid":4,"type":1})");
+    EXPECT_EQ(million_->players[4].uid, -1);
+    EXPECT_NE(table_->seat(2)->getUid(), 104);
+    EXPECT_EQ(table_->seat(0)->getUid(), kOwnUid);
+}
+
+TEST_F(MillionPlayTest, ExtraCardsHoldThePollUntilTheyHaveLanded) {
+    const struct { int cmd, place; } cases[] = {{4068, 3}, {4069, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        ownTurn(3, 20000, {{3, 3000000}, {4, 3000000}});
+        feed(R"({"cmd":)" + std::to_string(c.cmd) +
+             R"(,"players":[{"seatid":3,"cards":[9,1]},{"seatid":4,"cards":[10]}]})");
+        EXPECT_TRUE(table_->stopPolling);
+        EXPECT_TRUE(table_->dealing);
+        driver().advance(2);
+        EXPECT_FALSE(table_->stopPolling);
+        EXPECT_FALSE(table_->dealing);
+        EXPECT_EQ(table_->cards()->cardValue(1, c.place), 9);
+        EXPECT_EQ(table_->cards()->cardValue(2, c.place), 10);
+        EXPECT_TRUE(enabled(Buttons::kCallTag)) << "the turn rules ran again";
+    }
+}
+
+TEST_F(MillionPlayTest, PropsBalancesAndARefusedRaiseReachTheirSeats) {
+    ownTurn(3, 20000, {{3, 3000000}, {4, 3000000}});
+    feed(R"({"cmd":4023,"seatid":3,"prop_id":3002,"forbidden_card":2,"is_forbidden":5})");
+    EXPECT_EQ(million_->players[3].is_forbidden, 5);
+    EXPECT_TRUE(table_->cards()->getChildByTag(RoomMillionCardLayer::kForbidTag + 1)->isVisible());
+    feed(R"({"cmd":4023,"seatid":4,"prop_id":3003,"double_card":1,"is_double":2})");
+    EXPECT_EQ(million_->players[4].is_double, 2);
+    EXPECT_TRUE(table_->cards()->getChildByTag(RoomMillionCardLayer::kDoubleTag + 2)->isVisible());
+    feed(R"({"cmd":4020,"seatid":2,"uid":7001,"money":4321000,"rmb":5,"coin":6})");
+    EXPECT_EQ(model_->money, 4321000) << "the own balance reaches the central model";
+    feed(R"({"cmd":4020,"seatid":3,"uid":999,"money":1})");
+    EXPECT_EQ(million_->players[3].money, 3000000) << "another user's balance is not this seat's";
+    feed(R"({"cmd":4022,"seatid":2,"prop_id":3001,"change_card":0,"is_change":1,
+             "holes":[7,8,9],"card_type":2})");
+    EXPECT_EQ(million_->players[kOwnSeat].cards[1], 8);
+    EXPECT_EQ(table_->cards()->cardValue(0, 2), 9);
+    press(Buttons::kCallTag);
+    ASSERT_EQ(newActions().size(), 1u);
+    EXPECT_FALSE(enabled(Buttons::kCallTag));
+    feed(R"({"cmd":4086,"type":2})");
+    EXPECT_TRUE(enabled(Buttons::kCallTag));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"加注金额不得大于100000"});
+}
+
+// The same hand through the table's own poll: the frame server pushes it and
+// the table answers on its client, from the own cards to the settlement.
+class SeatedHandTest : public milliontest::MillionTest {};
+
+TEST_F(SeatedHandTest, AHandPushedByTheServerIsPlayedToTheSettlement) {
+    using testsupport::MillionScript;
+    const int own = MillionScript::kUpSeat;
+    ASSERT_TRUE(enterTable(own));
+    RoomMillionScene* room = table();
+    ASSERT_EQ(million()->mySeatId, own);
+    const std::vector<int> seats = {1, 2, own, 4};
+    ASSERT_TRUE(push(
+        {MillionScript::darkCards(own, {0x11, 0x12, 0x13}),
+         MillionScript::gameStart(seats, MillionScript::kMaxBet), MillionScript::nextBet(own, 1)},
+        [&] { return room->ownTurnPending; }));
+    EXPECT_EQ(room->cards()->cardValue(0, 2), 0x13);
+    MyButton* call = dynamic_cast<MyButton*>(room->buttons()->getChildByTag(Buttons::kCallTag));
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(call->isEnabled());
+    const eng::Point at = call->getParent()->convertToWorldSpace(call->getPosition());
+    driver().tap(at.x, at.y);
+    ASSERT_TRUE(waitSent(1004, 1));
+    EXPECT_EQ(sent(1004).back(), milliontest::parsed(R"({"cmd":1004,"action":2001})"));
+    const int pot = 5 * MillionScript::kMaxBet * 2;
+    ASSERT_TRUE(
+        push({MillionScript::betTaken(own, 2001, MillionScript::kMaxBet, pot, 790000, 15000),
+              MillionScript::gameEnd(own, seats, pot, 15000)},
+             [&] { return driver().findByType("RoomMillionBalance") != nullptr; }));
+    EXPECT_EQ(model_->money, 800000 + pot - 15000);
+    EXPECT_EQ(million()->players[own].total_win, 1);
+    EXPECT_FALSE(room->stopPolling);
+    toastTexts();
 }
 
 }  // namespace

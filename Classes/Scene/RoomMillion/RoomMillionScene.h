@@ -235,8 +235,6 @@ public:
     // The steps after a hand: the winning hands, the settlement, the reset.
     void showWinCard();
     void showBalance();
-    // The settlement panel has gone: the tipping follows.
-    void balanceClosed();
     void resetGame();
     // The seat record's player on the seat widget of its position.
     void drawSeat(int seatid);

@@ -1415,7 +1415,7 @@ void RoomMillionScene::showBalance() {
         if (mine) {
             if (balance) {
                 // The tipping follows when the panel has gone.
-                balance->setSelector(this, eng::selector(&RoomMillionScene::balanceClosed));
+                balance->setSelector(this, eng::selector(&RoomMillionScene::showGiveOutLayer));
                 balance->setMoneyWin(win);
             }
             backersTotal = player->millionVal1;
@@ -1523,9 +1523,4 @@ void RoomMillionScene::resetGame() {
     for (auto& entry : million->players) {
         entry.second.prepra2();
     }
-}
-
-void RoomMillionScene::balanceClosed() {
-    // The tipping pop-up of the backers.
-    showGiveOutLayer();
 }
