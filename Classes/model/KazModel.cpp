@@ -208,6 +208,7 @@ int KazModel::init() {
     rank_tip = kDefaultRankTip;
     loginType = broadcast_room = 0;
     millionFlag = 0;
+    lastUpTableRequest = 0;
     millionVal = agent_pay = broadcast_btn = 0;
     total_factor_min = total_factor_max = bet_factor_min = bet_factor_max = 0;
     result_factor_1 = result_factor_2 = result_factor_3 = result_factor_4 = result_factor_5 = 0;

@@ -434,6 +434,9 @@ public:
     int loginType = 0;
     int broadcast_room = 0;
     unsigned char millionFlag = 0;
+    // The million table's last queue-list request (Utils::getCurrentTime); 0
+    // when cleared.
+    int lastUpTableRequest = 0;
     int millionVal = 0;
     int agent_pay = 0, broadcast_btn = 0;
     double total_factor_min = 0, total_factor_max = 0, bet_factor_min = 0, bet_factor_max = 0;

@@ -35,12 +35,17 @@
 #include "Scene/Room/ChestLayer.h"
 #include "Scene/Room/Room.h"
 #include "Scene/Room/RoomPlayer.h"
+#include "Scene/RoomMillion/RoomMillionButtonLayer.h"
+#include "Scene/RoomMillion/RoomMillionModel.h"
+#include "Scene/RoomMillion/RoomMillionScene.h"
 #include "Scene/Shop/PayGift.h"
 #include "app/AppSettings.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Plist.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
+#include "net/MyTcpClient.h"
+#include "net/RoomMillionTcpClient.h"
 #include "net/TcpChannel.h"
 #include "net/TcpClient.h"
 #include "tests/support/HeadlessDriver.h"
@@ -1207,6 +1212,93 @@ TEST_F(DemoServerTest, OpensTheFirstRechargeGiftAndCreditsItsPaymentAsTheGift) {
     EXPECT_EQ(credit["gift_parcel"].asInt(), 1) << text;
     EXPECT_EQ(credit["addrmb"].asInt(), price) << text;
 
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
+// The hall's million-table item reaches the demo's million table: the table
+// entry gets the million server's port for room 301, the player watches as
+// audience, backs seat 1 in the betting phase, and the scripted hand that
+// seat wins pays him back twice his stake.
+TEST_F(DemoServerTest, TheDemoMillionTableTakesABetAndPaysTheBackerOfTheWinner) {
+    Child server({CARDHALL_DEMO_SERVER, settings_, "--million-quick"}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    const AppSettings::Values copy = settings.values();
+
+    KazModel* model = KazModel::getInstance();
+    model->signKey = copy.signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(copy.apiHosts[0] + "api.php?");
+    auto slot = [agent](int action) -> HttpPacket& {
+        return agent->packets[action - HttpAgent::kFirstAction];
+    };
+    slot(1010).status = 0;
+    slot(1024).status = 0;
+    slot(1034).status = 0;
+    agent->doLogin("demo10001", "demo-pass");
+    agent->doVenueList();
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] {
+        return slot(1010).status != 0 && slot(1024).status != 0 && slot(1034).status != 0;
+    }));
+    for (int action : {1010, 1024, 1034}) {
+        ASSERT_EQ(slot(action).status, 3) << slot(action).responseText;
+    }
+    LoginIntake::takeProfile(slot(1010).response["data"], *model);
+    LoginIntake::takeRooms(slot(1024).response["data"], *model);
+    // The configuration opens the million table's item and brings the tip
+    // factors.
+    ASSERT_EQ(MyTcpClient::getInstance()->init(), 1);
+    LoginIntake::takeConfig(slot(1034).response["data"], *model, *MyTcpClient::getInstance());
+    EXPECT_GT(model->total_factor_min, 0);
+    const int gold = model->money;
+    ASSERT_GE(gold, RoomMillionButtonLayer::kBetUnit);
+
+    ASSERT_EQ(RoomMillionTcpClient::getInstance()->init(), 1);
+    driver_.runScene(GameHall::scene());
+    driver_.frames(1);
+    auto* list = dynamic_cast<MyListView*>(driver_.find("100000/31"));
+    eng::Node* item = list ? list->getItemByTag(GameHall::kMillionItem) : nullptr;
+    ASSERT_NE(item, nullptr) << driver_.dump();
+    const eng::Size size = item->getContentSize();
+    const eng::Point at = item->convertToWorldSpace(eng::Point(size.width / 2, size.height / 2));
+    slot(1036).status = 0;
+    driver_.tap(at.x, at.y);
+    ASSERT_TRUE(pump([&] { return slot(1036).status != 0; }));
+    ASSERT_EQ(slot(1036).status, 3) << slot(1036).responseText;
+    EXPECT_NE(slot(1036).response["data"]["port"].asInt(),
+              model->rooms.count(1) ? model->rooms.at(1).port : 0);
+
+    ASSERT_TRUE(pump([&] { return driver_.findByType("RoomMillionScene") != nullptr; }))
+        << driver_.dump();
+    auto* table = dynamic_cast<RoomMillionScene*>(driver_.findByType("RoomMillionScene"));
+    ASSERT_NE(table, nullptr);
+    RoomMillionModel* million = RoomMillionModel::getInstance();
+    ASSERT_TRUE(pump([&] { return million->mySeatId == -1; })) << driver_.dump();
+
+    // The betting phase shows the bet buttons of the three seated players.
+    eng::Node* bet = table->buttons()->getChildByTag(RoomMillionButtonLayer::kBetTagBase + 1);
+    ASSERT_NE(bet, nullptr);
+    ASSERT_TRUE(pump([&] { return bet->isVisible(); })) << driver_.dump();
+    const eng::Point betAt = bet->convertToWorldSpace(
+        eng::Point(bet->getContentSize().width / 2, bet->getContentSize().height / 2));
+    driver_.tap(betAt.x, betAt.y);
+    ASSERT_TRUE(pump([&] { return million->players[1].millionVal2 == 1; })) << driver_.dump();
+    EXPECT_EQ(model->money, gold - RoomMillionButtonLayer::kBetUnit);
+
+    // The hand runs to its end and the backed seat wins.
+    ASSERT_TRUE(pump([&] { return model->money == gold + RoomMillionButtonLayer::kBetUnit; }, 30s))
+        << model->money;
+
+    RoomMillionTcpClient::getInstance()->disconnect(1);
+    RoomMillionTcpClient::getInstance()->reset_response_queue();
+    MyTcpClient::getInstance()->disconnect(1);
+    MyTcpClient::getInstance()->reset_response_queue();
     eng::HttpClient::destroyInstance();
     server.closeInput();
     EXPECT_EQ(server.waitForExit(10s), 0);

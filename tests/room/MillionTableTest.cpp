@@ -236,6 +236,8 @@ protected:
         RoomMillionTcpClient* client = RoomMillionTcpClient::getInstance();
         client->setTimings(testsupport::fastTimings());
         ASSERT_EQ(client->init(), 1);
+        // An earlier table's exit may have left the listener's events behind.
+        client->reset_response_queue();
         ASSERT_TRUE(nettest::connectTo(*client, *server_));
     }
     void TearDown() override {

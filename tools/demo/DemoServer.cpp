@@ -2,9 +2,12 @@
 // demo account, for playing on one machine.
 //
 //   cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]
+//                        [--million-quick]
 //
 // Starts the API server (with pictures), the hall broadcast and lottery frame
-// servers and a table server accepting the table login on ephemeral ports,
+// servers, a table server accepting the table login and the million-player
+// table's server (DemoMillion.h; --million-quick shortens its phases) on
+// ephemeral ports,
 // writes a copy of the settings file (the build's, or --settings) with the
 // six hosts and the test-pay host pointing at itself to SETTINGS_OUT, and
 // prints one line:
@@ -39,6 +42,7 @@
 #include "tests/support/servers/HallScripts.h"
 #include "tests/support/servers/LotteryScript.h"
 #include "tests/support/servers/TableScript.h"
+#include "tools/demo/DemoMillion.h"
 #include "tools/demo/DemoPurchases.h"
 #include "tools/demo/DemoShop.h"
 #include "tools/demo/DemoWheel.h"
@@ -54,11 +58,12 @@ struct Options {
     std::string out;
     std::string settings = ApiServer::settingsPath();
     std::string account = CARDHALL_DEMO_ACCOUNT;
+    bool quickMillion = false;
 };
 
 int usage() {
-    std::cerr
-        << "usage: cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]\n";
+    std::cerr << "usage: cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]"
+                 " [--million-quick]\n";
     return 2;
 }
 
@@ -69,6 +74,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.settings = argv[++i];
         } else if (arg == "--account" && i + 1 < argc) {
             options.account = argv[++i];
+        } else if (arg == "--million-quick") {
+            options.quickMillion = true;
         } else if (options.out.empty() && !arg.empty() && arg[0] != '-') {
             options.out = arg;
         } else {
@@ -100,6 +107,7 @@ struct Addresses {
     int hallPort = 0;
     int lotteryPort = 0;
     int tablePort = 0;
+    int millionPort = 0;
 };
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -113,7 +121,8 @@ void fillIn(Json::Value& value, const Addresses& a) {
         std::string s = value.asString();
         for (const auto& [name, port] : {std::make_pair("${hallPort}", a.hallPort),
                                          std::make_pair("${lotteryPort}", a.lotteryPort),
-                                         std::make_pair("${tablePort}", a.tablePort)}) {
+                                         std::make_pair("${tablePort}", a.tablePort),
+                                         std::make_pair("${millionPort}", a.millionPort)}) {
             if (s == name) {
                 value = port;
                 return;
@@ -580,7 +589,9 @@ int main(int argc, char** argv) {
     // Both tables' server: the classic table seats the player and deals
     // scripted hands.
     FrameServer tables(static_cast<unsigned char>(key));
-    if (!api.start() || !hall.start() || !lottery.start() || !tables.start()) {
+    // The million-player table (room 301) has a server of its own.
+    FrameServer million(static_cast<unsigned char>(key));
+    if (!api.start() || !hall.start() || !lottery.start() || !tables.start() || !million.start()) {
         std::cerr << "cardhall-demo-server: cannot listen on 127.0.0.1\n";
         return 1;
     }
@@ -590,6 +601,7 @@ int main(int argc, char** argv) {
     addresses.hallPort = hall.port();
     addresses.lotteryPort = lottery.port();
     addresses.tablePort = tables.port();
+    addresses.millionPort = million.port();
     fillIn(account, addresses);
 
     const size_t slash = options.settings.find_last_of('/');
@@ -626,6 +638,30 @@ int main(int argc, char** argv) {
     seated.money = profile["money"].asInt();
     seated.rmb = profile["rmb"].asInt();
     testsupport::TableScript::script(tables, seated);
+
+    // The table's port by room: the million table's for room 301.
+    const int tablePort = tables.port();
+    const int millionPort = million.port();
+    api.respond("GamePort", [tablePort, millionPort](const ApiServer::Request& request) {
+        Json::Value data(Json::objectValue);
+        data["port"] =
+            paramInt(request.param(), "id") == demo::MillionTable::kRoom ? millionPort : tablePort;
+        return ApiServer::Reply::json(text(envelope(data)));
+    });
+    demo::MillionTable::Player watcher;
+    watcher.uid = seated.uid;
+    watcher.name = seated.name;
+    watcher.sex = seated.sex;
+    watcher.rmb = seated.rmb;
+    demo::MillionTable::Timings pace;
+    if (options.quickMillion) {
+        pace.betting = std::chrono::milliseconds(4000);
+        pace.step = std::chrono::milliseconds(300);
+        pace.turn = std::chrono::milliseconds(6000);
+        pace.rest = std::chrono::milliseconds(3000);
+    }
+    demo::MillionTable millionTable(million, wallet, watcher, pace);
+    millionTable.start();
 
     // The hall: the login is welcomed and followed by a system broadcast.
     const Json::Value& hallAccount = account["hall"];
@@ -665,6 +701,8 @@ int main(int argc, char** argv) {
     // The frame servers' answers use the lottery script: stop them first.
     lottery.stop();
     hall.stop();
+    millionTable.stop();
+    million.stop();
     tables.stop();
     api.stop();
     ::close(signals);

@@ -163,6 +163,7 @@ bool RoomMillionScene::init() {
 }
 
 void RoomMillionScene::initRoom() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
     eng::Node* seats = getChildByTag(kSeatsLayerTag);
     eng::Node* info = getChildByTag(kInfoLayerTag);
     eng::Node* top = getChildByTag(kTopLayerTag);
@@ -183,6 +184,9 @@ void RoomMillionScene::initRoom() {
     if (buttons_) {
         buttons_->setSelector(this, eng::selector(&RoomMillionScene::actionCallBack));
         buttons_->setBetEnable(false);
+        // Screen-sized and anchored at its centre: centred, its points are
+        // design points.
+        buttons_->setPosition(win.width / 2, win.height / 2);
         top->addChild(buttons_, 0);
     }
     for (int id = 0; id < kSeats; ++id) {
@@ -205,6 +209,7 @@ void RoomMillionScene::initRoom() {
     }
     tips_ = RoomMillionTipLayer::create();
     if (tips_) {
+        tips_->setPosition(win.width / 2, win.height / 2);
         top->addChild(tips_, 0, kTipsTag);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Layer.h"
 #include "net/JPacket.h"
 
@@ -217,6 +219,27 @@ public:
     void compareAction();
     void foldAction();
     void allInAction();
+    // Seated play.
+    // The turn rules for the current seat: which hand buttons are enabled,
+    // the ring and automatic calling.
+    void nextUserEnterBet();
+    // Compare is enabled on the own turn when another betting seat may be
+    // compared with, or from the maximum rounds on.
+    void checkCanCompareCard();
+    // The deal watch: the turn starts when the last card has landed.
+    void faPaiOver(float dt);
+    // The pending automatic call of call-all.
+    void autoCallBet(float dt);
+    // The compare picker's pick, by screen position.
+    void comparePicked(int position);
+    // The steps after a hand: the winning hands, the settlement, the reset.
+    void showWinCard();
+    void showBalance();
+    void resetGame();
+    // The seat record's player on the seat widget of its position.
+    void drawSeat(int seatid);
+    // Empties a seat: record, widget, cards, marks and badges.
+    void clearSeat(int seatid);
     // Audience (RoomMillionAudience.cpp).
     // Asks for the go-up queue (1016); with `useCache` a fresh cached list
     // opens again instead.
@@ -224,12 +247,39 @@ public:
     // Set-up: the time of the last queue request is cleared.
     void clearQueueRequestTime();
 
+    // Audience and tipping.
+    // The settlement panel's after-close callback for a seated player: the
+    // five tip options from his gold and his backers' total, in their pop-up
+    // when the least of them reaches 10000 gold.
+    void showGiveOutLayer();
+    // The pop-up's pick: keeps the option and tips with it.
+    void selectGiveoutNumCallback(int index);
+    // 1 sends the tip (1020) of the chosen option; anything else nothing.
+    void isGiveoutCallback(int answer);
+    // Builds an open queue pop-up again from the message, or opens one when
+    // asked to; the message becomes the cached list.
+    void openUpTableList(JPacket& packet, bool createWhenClosed);
+    // The audience totals of "bets" and the pool of "total_money".
+    void applyAudienceTotals(const Json::Value& message);
+    bool giveOutOpen() const;
+
 #define ROOM_MILLION_DECLARE_HANDLER(cmd, name) virtual void name(JPacket& packet);
     ROOM_MILLION_SERVER_HANDLERS(ROOM_MILLION_DECLARE_HANDLER)
 #undef ROOM_MILLION_DECLARE_HANDLER
 
 private:
     int referenceSeat() const;
+
+    // Seated play.
+    void throwCoins(int position, int value, int count);
+    void refreshBadges();
+    void closeComparePicker();
+    void stopDealWatch();
+    void dealExtraCard(JPacket& packet, int place);
+    void compareWith(int seatid);
+    std::vector<int> compareCandidates() const;
+    int firstBettingOpponent() const;
+    bool ownHasLooked() const;
 
     RoomMillionCardLayer* cards_ = nullptr;
     RoomMillionChipLayer* chips_ = nullptr;

@@ -47,17 +47,17 @@ Json::Value totals(const std::vector<std::pair<int, int>>& seats) {
 
 const char* const kOtherNames[] = {"east", "north", "west"};
 
-// The queue list as 4029, 4030 and 4032 carry it.
+// The queue list as 4029, 4030 and 4032 carry it; rank -1: not queued.
 Json::Value queueList(int cmd, int rank, const std::string& queued) {
     Json::Value list = withCmd(cmd);
     list["rank"] = rank;
-    list["number"] = rank == 0 ? 0 : 1;
+    list["number"] = rank > 0 ? 1 : 0;
     list["limit_money"] = 200000;
     list["base_money"] = 1000;
     list["stand_money"] = 50000;
     list["down_tag"] = 0;
     list["players"] = Json::Value(Json::arrayValue);
-    if (rank != 0) {
+    if (rank > 0) {
         Json::Value entry;
         entry["name"] = queued;
         entry["money"] = 500000;
@@ -177,7 +177,7 @@ std::shared_ptr<MillionScript::State> MillionScript::script(FrameServer& server,
     });
     server.respond(1016, [state, player](const std::string&, size_t) {
         std::lock_guard<std::mutex> lock(state->mutex);
-        return std::vector<std::string>{text(queueList(4029, 0, player.name))};
+        return std::vector<std::string>{text(queueList(4029, -1, player.name))};
     });
     server.respond(1017, [state, player](const std::string&, size_t) {
         std::lock_guard<std::mutex> lock(state->mutex);
@@ -191,7 +191,7 @@ std::shared_ptr<MillionScript::State> MillionScript::script(FrameServer& server,
         state->seat = -1;
         Json::Value down = withCmd(4033);
         down["seatid"] = kUpSeat;
-        return std::vector<std::string>{text(queueList(4032, 0, player.name)), text(down)};
+        return std::vector<std::string>{text(queueList(4032, -1, player.name)), text(down)};
     });
     server.respond(1020, [state](const std::string& plain, size_t) {
         const Json::Value tip = parsed(plain);

@@ -19,9 +19,9 @@ namespace testsupport {
 //   1010 re-login     -> 4006
 //   1015 audience bet -> 4027 on a taken seat with a count above 0 (the gold
 //                        less 20000 a unit), else 4037
-//   1016 queue list   -> 4029 (rank 0: not queued)
+//   1016 queue list   -> 4029 (rank -1: not queued)
 //   1017 go up        -> 4030 (rank 1), 4031 (the player at kUpSeat)
-//   1019 go down      -> 4032 (rank 0), 4033 (kUpSeat)
+//   1019 go down      -> 4032 (rank -1), 4033 (kUpSeat)
 //   1020 tip          -> 4040 (the gold less the tip)
 //   1009 refresh      -> nothing
 // Everything else the table says (the betting phase, a hand, results, chat)
