@@ -127,6 +127,11 @@ void Lottery::stopLottery() {
     if (!popup) {
         return;
     }
+    if (!popup->panel_) {
+        // Never built: nothing to slide.
+        popup->removeFromParentAndCleanup(true);
+        return;
+    }
     popup->panel_->stopAllActions();
     popup->stopAllActions();
     popup->panel_->runAction(eng::MoveTo::create(kSlideSeconds, popup->hidden_));
