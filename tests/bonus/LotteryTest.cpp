@@ -479,14 +479,20 @@ TEST_F(LotteryAtTableTest, ABetAndAWinOfAPeriodThePlayerWatches) {
     ASSERT_TRUE(script_->push(script_->drawHand(cards, 45000)));
     ASSERT_TRUE(runUntil([&] { return record_->lstate == 0; }));
     const size_t before = fireworks();
-    live(Lottery::kRefreshInterval);
+    // The refresh that sees the draw may come in any frame of its interval:
+    // the first burst comes one interval after it.
+    for (int frame = 0; frame < 30 && bursts() == 0; ++frame) {
+        live(testsupport::HeadlessDriver::kFrame);
+    }
+    ASSERT_EQ(bursts(), 1u);
     EXPECT_EQ(cardPicture(0), "Room/card/card_0a.png");
     EXPECT_EQ(cardPicture(3), "Room/card/card_31.png");
     EXPECT_EQ(labelText(Lottery::kResultTag), strs_type[1]);
     EXPECT_EQ(popup()->getTipLabel()->getString(),
               text("lottery_you_get") + "45000" + text("lottery_chip"));
     EXPECT_EQ(popup()->getWinCountLabel()->getString(), "1");
-    for (size_t n = 1; n <= 6; ++n) {
+    EXPECT_EQ(fireworks() - before, 1u);
+    for (size_t n = 2; n <= 6; ++n) {
         live(WinEffect::kInterval);
         EXPECT_EQ(bursts(), n);
         EXPECT_EQ(fireworks() - before, n);
