@@ -1304,4 +1304,56 @@ TEST_F(DemoServerTest, TheDemoMillionTableTakesABetAndPaysTheBackerOfTheWinner) 
     EXPECT_EQ(server.waitForExit(10s), 0);
 }
 
+// The lottery runs its periods on a timer (here three seconds of betting and
+// one of waiting): a watcher sees the draw and the next period come, and a
+// bet placed in a fresh period is counted.
+TEST_F(DemoServerTest, RunsLotteryPeriodsOnATimer) {
+    Child server({CARDHALL_DEMO_SERVER, settings_, "--lottery-seconds", "3", "1"}, {});
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.readLine(10s), "demo server ready: settings at " + settings_);
+    AppSettings& settings = AppSettings::getInstance();
+    ASSERT_TRUE(settings.loadFromFile(settings_));
+    KazModel::getInstance()->signKey = settings.values().signKey;
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->init();
+    agent->setUrl(settings.values().apiHosts[0] + "api.php?");
+    HttpPacket& config = agent->packets[1034 - HttpAgent::kFirstAction];
+    config.status = 0;
+    agent->doGameConfig();
+    ASSERT_TRUE(pump([&] { return config.status != 0; }));
+    ASSERT_EQ(config.status, 3) << config.responseText;
+    const int lotteryPort = config.response["data"]["lottery_ticket"]["port"].asInt();
+    ASSERT_GT(lotteryPort, 0);
+
+    FrameClient client(lotteryPort, static_cast<unsigned char>(settings.values().scramblerKey));
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(R"({"cmd":1001,"uid":10001})"));
+    EXPECT_EQ(client.receive(2, 5s), (std::vector<int>{4001, 4007}));
+    ASSERT_TRUE(client.send(R"({"cmd":1002,"action":1})"));
+    EXPECT_EQ(client.receive(1, 5s), std::vector<int>{4003});
+    // Frames until one with `cmd` (bounded), in order.
+    auto until = [&](int cmd) {
+        std::vector<int> seen;
+        while (seen.empty() || seen.back() != cmd) {
+            const std::vector<int> next = client.receive(1, 10s);
+            if (next.empty()) {
+                break;
+            }
+            seen.push_back(next[0]);
+        }
+        return seen;
+    };
+    EXPECT_EQ(until(4008), std::vector<int>{4008}) << "the first period's draw";
+    EXPECT_EQ(until(4009), std::vector<int>{4009}) << "the next period";
+    ASSERT_TRUE(client.send(R"({"cmd":1003,"card_type":2,"my_bet":0})"));
+    EXPECT_EQ(client.receive(1, 5s), std::vector<int>{4005});
+    EXPECT_EQ(until(4008), std::vector<int>{4008});
+    ASSERT_TRUE(client.send(R"({"cmd":1003,"card_type":2,"my_bet":0})"));
+    EXPECT_EQ(client.receive(1, 5s), std::vector<int>{4006}) << "no bet once drawn";
+
+    eng::HttpClient::destroyInstance();
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(10s), 0);
+}
+
 }  // namespace

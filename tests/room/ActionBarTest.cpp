@@ -332,7 +332,9 @@ TEST_F(ActionBarTest, TheLotteryAndRewardsButtonsOpenTheirPopUps) {
     EXPECT_EQ(Lottery::startLottery(0), popup) << "one pop-up under its tag";
     driver_->tap(138, 122);
     EXPECT_EQ(driver_->findAllByType("Lottery").size(), 1u) << "the pop-up takes the touch";
+    driver_->advance(Lottery::kSlideSeconds);  // slid in: the back key counts from now
     driver_->pressBack();
+    driver_->advance(Lottery::kSlideSeconds);  // slid out
     driver_->frames(1);
     EXPECT_EQ(driver_->findByType("Lottery"), nullptr);
 

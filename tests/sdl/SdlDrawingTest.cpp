@@ -8,6 +8,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ShaderProgram.h"
@@ -301,6 +302,41 @@ TEST_F(SdlDrawingTest, ASliderDrawsItsTrackFillAndThumbAtTheValue) {
         const eng::Screenshot shot = drawFrame();
         EXPECT_TRUE(sameColour(atDesign(shot, c.x, c.y), c.expected))
             << "value " << c.value << " at " << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(SdlDrawingTest, AMenuItemDrawsTheLookItIsIn) {
+    const Color4B green(0, 200, 0, 255);
+    eng::MenuItemImage* item = eng::MenuItemImage::create(
+        writePicture("item_normal.png", 80, 40, kRed), writePicture("item_held.png", 80, 40, kBlue),
+        writePicture("item_off.png", 80, 40, green));
+    ASSERT_NE(item, nullptr);
+    item->setPosition(400, 240);
+    eng::Menu* menu = eng::Menu::create();
+    ASSERT_NE(menu, nullptr);
+    menu->addChild(item);
+    scene()->addChild(menu);
+    struct Case {
+        const char* look;
+        bool held;
+        bool enabled;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"normal", false, true, kRed},
+        {"selected", true, true, kBlue},
+        {"disabled", false, false, green},
+    };
+    for (const Case& c : cases) {
+        if (c.held) {
+            item->selected();
+        } else {
+            item->unselected();
+        }
+        item->setEnabled(c.enabled);
+        const eng::Screenshot shot = drawFrame();
+        EXPECT_TRUE(sameColour(atDesign(shot, 400, 240), c.expected)) << c.look;
+        EXPECT_TRUE(sameColour(atDesign(shot, 445, 240), kBlack)) << c.look;
     }
 }
 

@@ -24,6 +24,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,9 +34,11 @@
 #include <memory>
 #include <mutex>
 #include <pugixml.hpp>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/servers/ApiServer.h"
@@ -59,11 +63,15 @@ struct Options {
     std::string settings = ApiServer::settingsPath();
     std::string account = CARDHALL_DEMO_ACCOUNT;
     bool quickMillion = false;
+    // The lottery's betting and waiting seconds; 0 takes the account's.
+    int lotteryBetting = 0;
+    int lotteryWait = 0;
 };
 
 int usage() {
-    std::cerr << "usage: cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]"
-                 " [--million-quick]\n";
+    std::cerr
+        << "usage: cardhall-demo-server SETTINGS_OUT [--settings FILE] [--account FILE.json]\n"
+           "                            [--million-quick] [--lottery-seconds BETTING WAIT]\n";
     return 2;
 }
 
@@ -76,6 +84,12 @@ bool parse(int argc, char** argv, Options& options) {
             options.account = argv[++i];
         } else if (arg == "--million-quick") {
             options.quickMillion = true;
+        } else if (arg == "--lottery-seconds" && i + 2 < argc) {
+            options.lotteryBetting = std::atoi(argv[++i]);
+            options.lotteryWait = std::atoi(argv[++i]);
+            if (options.lotteryBetting <= 0 || options.lotteryWait <= 0) {
+                return false;
+            }
         } else if (options.out.empty() && !arg.empty() && arg[0] != '-') {
             options.out = arg;
         } else {
@@ -517,6 +531,76 @@ bool writeSettings(const Options& options, const ApiServer& api) {
     return true;
 }
 
+// The lottery's periods in real time, on a thread of their own: betting until
+// the period's betting time, then five cards dealt at random and the draw
+// pushed (each bet on the winning type paid an equal share of the pool), the
+// wait, and the next period pushed with the pool carried over when nobody
+// won. Stops and joins when destroyed.
+class LotteryPeriods {
+public:
+    LotteryPeriods(LotteryScript& script, int bettingSeconds, int waitSeconds, int startPool)
+        : script_(script),
+          betting_(bettingSeconds),
+          wait_(waitSeconds),
+          startPool_(startPool),
+          random_(static_cast<unsigned>(std::time(nullptr))),
+          thread_([this] { run(); }) {}
+    ~LotteryPeriods() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    LotteryPeriods(const LotteryPeriods&) = delete;
+    LotteryPeriods& operator=(const LotteryPeriods&) = delete;
+
+private:
+    // False when stopping.
+    bool sleepUntil(int serverTime) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto until = std::chrono::system_clock::from_time_t(serverTime);
+        return !wake_.wait_until(lock, until, [this] { return stopping_; });
+    }
+    void run() {
+        for (;;) {
+            const LotteryScript::Period period = script_.period();
+            if (period.lstate == 1) {
+                if (!sleepUntil(period.bettingTs)) {
+                    return;
+                }
+                const std::vector<int> cards =
+                    LotteryScript::deal([this] { return static_cast<long>(random_() >> 1); });
+                const int type = LotteryScript::handType(cards);
+                int winners = 0;
+                for (const auto& [cardType, count] : script_.period().bets) {
+                    winners += cardType == type ? count : 0;
+                }
+                const int share = winners > 0 ? script_.period().totalMoney / winners : 0;
+                script_.push(script_.drawHand(cards, share));
+                continue;
+            }
+            if (!sleepUntil(period.waitTs)) {
+                return;
+            }
+            const int now = static_cast<int>(std::time(nullptr));
+            const int pool = script_.winningBets() > 0 ? startPool_ : period.totalMoney;
+            script_.push(script_.openPeriod(now + betting_, now + betting_ + wait_, pool));
+        }
+    }
+
+    LotteryScript& script_;
+    const int betting_;
+    const int wait_;
+    const int startPool_;
+    std::mt19937 random_;  // the thread's own
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;  // guarded by mutex_
+    std::thread thread_;
+};
+
 // Until standard input ends or SIGINT/SIGTERM arrives. The signals are blocked
 // in every thread (before any starts) and read here from a signalfd.
 void waitForTheEnd(int signals) {
@@ -685,12 +769,18 @@ int main(int argc, char** argv) {
     period.totalCount = draw["totalCount"].asInt();
     period.totalMoney = draw["totalMoney"].asInt();
     period.currentTs = now;
-    period.bettingTs = now + draw["bettingSeconds"].asInt();
-    period.waitTs = period.bettingTs + draw["waitSeconds"].asInt();
+    const int bettingSeconds =
+        options.lotteryBetting > 0 ? options.lotteryBetting : draw["bettingSeconds"].asInt();
+    const int waitSeconds =
+        options.lotteryWait > 0 ? options.lotteryWait : draw["waitSeconds"].asInt();
+    period.bettingTs = now + bettingSeconds;
+    period.waitTs = period.bettingTs + waitSeconds;
     LotteryScript lotteryScript(lottery, period);
     lottery.respond(1001, [&lotteryScript](const std::string&, size_t) {
         return std::vector<std::string>{lotteryScript.loginOk(), lotteryScript.update()};
     });
+    auto periods = std::make_unique<LotteryPeriods>(lotteryScript, bettingSeconds, waitSeconds,
+                                                    period.totalMoney);
 
     if (!writeSettings(options, api)) {
         return 1;
@@ -698,6 +788,8 @@ int main(int argc, char** argv) {
     std::cout << "demo server ready: settings at " << options.out << std::endl;
 
     waitForTheEnd(signals);
+    // The periods push through the lottery server and use its script.
+    periods.reset();
     // The frame servers' answers use the lottery script: stop them first.
     lottery.stop();
     hall.stop();

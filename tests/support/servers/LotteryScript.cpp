@@ -31,6 +31,10 @@ LotteryScript::LotteryScript(FrameServer& server, Period period, int refusedLogi
     });
     server_.respond(1002, [this](const std::string& request, size_t) {
         const Json::Value action = parse(request)["action"];
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            actions_.push_back(action.isInt() ? action.asInt() : -1);
+        }
         if (!action.isInt() || action.asInt() != 1) {
             return std::vector<std::string>();
         }
@@ -155,12 +159,107 @@ std::vector<std::string> LotteryScript::betAnswer(const std::string& request) {
     }
     period_.totalCount += 1;
     period_.totalMoney += kBetPrice;
+    bool counted = false;
+    for (auto& [type, count] : period_.bets) {
+        if (type == cardType.asInt()) {
+            ++count;
+            counted = true;
+        }
+    }
+    if (!counted) {
+        period_.bets.emplace_back(cardType.asInt(), 1);
+    }
     Json::Value m;
     m["cmd"] = 4005;
     m["total_count"] = period_.totalCount;
     m["total_money"] = period_.totalMoney;
     m["card_type"] = cardType.asInt();
     return {text(m)};
+}
+
+std::string LotteryScript::openPeriod(int bettingTs, int waitTs, int totalMoney) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        period_.lstate = 1;
+        period_.totalCount = 0;
+        period_.totalMoney = totalMoney;
+        period_.bettingTs = bettingTs;
+        period_.waitTs = waitTs;
+        period_.cardType = 0;
+        period_.singleMoney = 0;
+        period_.winNumbers = 0;
+        period_.cards.clear();
+        period_.bets.clear();
+    }
+    return start();
+}
+
+std::string LotteryScript::drawHand(const std::vector<int>& cards, int singleMoney) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        period_.lstate = 0;
+        period_.cards = cards;
+        period_.cardType = handType(cards);
+        period_.singleMoney = singleMoney;
+        period_.winNumbers = 0;
+        for (const auto& [type, count] : period_.bets) {
+            if (type == period_.cardType) {
+                period_.winNumbers += count;
+            }
+        }
+    }
+    return stop();
+}
+
+int LotteryScript::winningBets() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return period_.lstate == 0 ? period_.winNumbers : 0;
+}
+
+std::vector<int> LotteryScript::watchActions() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return actions_;
+}
+
+int LotteryScript::handType(const std::vector<int>& cards) {
+    if (cards.size() != 5) {
+        return 1;
+    }
+    int points[5];
+    int sum = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const int rank = cards[i] & 0xF;
+        points[i] = rank > 10 ? 10 : rank;
+        sum += points[i];
+    }
+    for (int a = 0; a < 5; ++a) {
+        for (int b = a + 1; b < 5; ++b) {
+            for (int c = b + 1; c < 5; ++c) {
+                if ((points[a] + points[b] + points[c]) % 10 != 0) {
+                    continue;
+                }
+                const int rest = (sum - points[a] - points[b] - points[c]) % 10;
+                return rest == 0 ? 5 : rest <= 3 ? 2 : rest <= 6 ? 3 : 4;
+            }
+        }
+    }
+    return 1;
+}
+
+std::vector<int> LotteryScript::deal(const std::function<long()>& random) {
+    std::vector<int> deck;
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = 1; rank <= 13; ++rank) {
+            deck.push_back(suit << 4 | rank);
+        }
+    }
+    std::vector<int> hand;
+    for (int i = 0; i < 5; ++i) {
+        const size_t pick = static_cast<size_t>(random()) % deck.size();
+        hand.push_back(deck[pick]);
+        deck.erase(deck.begin() + static_cast<long>(pick));
+    }
+    return hand;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,11 +15,14 @@ namespace testsupport {
 // The lottery server, scripted on a frame server: it keeps one period and
 // answers the client's three requests from it.
 //   1001 login  -> 4002 for each of the first `refusedLogins` logins, then 4001
-//   1002 watch  -> 4003, the whole period (only for "action" 1)
-//   1003 bet    -> 4005 counting the bet while betting is open (lstate 1),
-//                  else 4006
-// The test pushes the rest: 4007 pool update, 4008 the draw, 4009 a new
-// period, 4010 the player's win. Times are the server's, in seconds.
+//   1002 watch  -> 4003, the whole period (only for "action" 1); every
+//                  "action" is noted, see watchActions()
+//   1003 bet    -> 4005 counting the bet (and the player's bets on its type)
+//                  while betting is open (lstate 1), else 4006
+// The test (or the demo's timer) pushes the rest: 4007 pool update, 4008 the
+// draw, 4009 a new period, 4010 the player's win; openPeriod and drawHand
+// move the period on and give the message that says so. Times are the
+// server's, in seconds.
 //
 // The answers use the script: stop the server before the script goes.
 class LotteryScript {
@@ -55,6 +59,27 @@ public:
     std::string win() const;              // 4010
     static std::string refused(int cmd);  // 4002, 4004, 4006: nothing but "cmd"
 
+    // A new period open for bets until `bettingTs`, the next one starting at
+    // `waitTs`, its pool starting at `totalMoney`: no bets, no draw. The 4009
+    // that announces it.
+    std::string openPeriod(int bettingTs, int waitTs, int totalMoney);
+    // Betting closes and these five cards are drawn: their hand type wins,
+    // each of the period's bets on it paid `singleMoney`. The 4008.
+    std::string drawHand(const std::vector<int>& cards, int singleMoney);
+    // The player's bets on the period's winning type (0 before the draw).
+    int winningBets() const;
+
+    // The "action" of every 1002 so far, in order (-1 for a missing one).
+    std::vector<int> watchActions() const;
+
+    // The hand type of five cards (rank in the low four bits, 10 and the
+    // faces counting 10): 1 no three of them sum to a multiple of ten; else
+    // by the rest of the other two, 2 for 1..3, 3 for 4..6, 4 for 7..9 and 5
+    // for 0.
+    static int handType(const std::vector<int>& cards);
+    // Five different cards of the 52, picked with `random` (non-negative).
+    static std::vector<int> deal(const std::function<long()>& random);
+
     // Sends one of the above to the newest connection; false when it could not.
     bool push(const std::string& text) { return server_.sendFrame(text); }
 
@@ -68,7 +93,8 @@ private:
 
     FrameServer& server_;
     mutable std::mutex mutex_;
-    Period period_;  // guarded by mutex_
+    Period period_;             // guarded by mutex_
+    std::vector<int> actions_;  // guarded by mutex_
 };
 
 }  // namespace testsupport
