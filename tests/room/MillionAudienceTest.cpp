@@ -336,6 +336,13 @@ TEST_F(MillionAudienceTest, TotalsReachTheSeatsAndTheEndOfThePhaseHidesTheBets) 
     EXPECT_FALSE(button(RoomMillionButtonLayer::kRatioTag)->isVisible());
 }
 
+TEST_F(MillionAudienceTest, ASeatLeftInABettingPhaseLosesItsBetButton) {
+    audienceBetting();
+    feed(R"({"cmd":4033,"seatid":2})");
+    EXPECT_EQ(betsShown(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(million_->players[2].uid, -1);
+}
+
 TEST_F(MillionAudienceTest, AWinningBackerIsPaidWithAToast) {
     audienceBetting();
     feed(R"({"cmd":4036,"money":1040000,"prize":40000})");
@@ -554,6 +561,25 @@ TEST_F(MillionTippingTest, TheLeastOptionMustReachTenThousandGold) {
             giveOut()->removeFromParentAndCleanup(true);
         }
     }
+}
+
+TEST_F(MillionTippingTest, OnePopupAtATimeAndNothingToGiveSendsNothing) {
+    seatedAfterAHand(2000000, 500000);
+    table_->showGiveOutLayer();
+    table_->showGiveOutLayer();
+    int popups = 0;
+    for (eng::Node* child : table_->getChildren()) {
+        popups += dynamic_cast<RoomMillionGiveOutLayer*>(child) != nullptr;
+    }
+    EXPECT_EQ(popups, 1);
+    // Factors below zero from the server give options of nothing.
+    giveOut()->removeFromParentAndCleanup(true);
+    model_->result_factor_1 = -1;
+    table_->showGiveOutLayer();
+    ASSERT_NE(giveOut(), nullptr);
+    driver().advance(0.4);
+    tapNode(option(0));
+    EXPECT_TRUE(sent(1020).empty());
 }
 
 TEST_F(MillionTippingTest, AnAudienceMemberIsNeverOffered) {

@@ -282,6 +282,9 @@ void RoomMillionScene::handler_server_down_table_bc(JPacket& packet) {
         widget->stopTimer();
         widget->hideAvatar();
     }
+    // Nobody to back there any more.
+    buttons_->setBetVisble(position, false);
+    buttons_->setUserInfoVisble(position, false);
     cards_->hideCard(position);
     cards_->hideFlag(position);
     cards_->setJinBiRound(position, 0);
@@ -331,7 +334,7 @@ void RoomMillionScene::handler_server_down_table_bc(JPacket& packet) {
 
 void RoomMillionScene::showGiveOutLayer() {
     RoomMillionModel* million = RoomMillionModel::getInstance();
-    if (million->mySeatId < 0) {
+    if (million->mySeatId < 0 || giveOutOpen()) {
         return;
     }
     const KazModel* model = KazModel::getInstance();
@@ -373,10 +376,22 @@ void RoomMillionScene::selectGiveoutNumCallback(int index) {
 }
 
 void RoomMillionScene::isGiveoutCallback(int answer) {
-    if (answer != 1) {
+    const long long reward = static_cast<long long>(chosenTip) * kTipUnit;
+    // Factors that made nothing to give send nothing.
+    if (answer != 1 || reward <= 0) {
         return;
     }
-    RoomMillionMessages::send(RoomMillionMessages::tip(chosenTip * kTipUnit));
+    RoomMillionMessages::send(
+        RoomMillionMessages::tip(static_cast<int>(std::min<long long>(reward, INT_MAX))));
+}
+
+bool RoomMillionScene::giveOutOpen() const {
+    for (const eng::Node* child : getChildren()) {
+        if (dynamic_cast<const RoomMillionGiveOutLayer*>(child)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RoomMillionScene::handler_server_giveout_succ_uc(JPacket& packet) {

@@ -261,6 +261,7 @@ public:
     void openUpTableList(JPacket& packet, bool createWhenClosed);
     // The audience totals of "bets" and the pool of "total_money".
     void applyAudienceTotals(const Json::Value& message);
+    bool giveOutOpen() const;
 
 #define ROOM_MILLION_DECLARE_HANDLER(cmd, name) virtual void name(JPacket& packet);
     ROOM_MILLION_SERVER_HANDLERS(ROOM_MILLION_DECLARE_HANDLER)
