@@ -420,6 +420,12 @@ TEST_F(MillionPlayTest, AForbiddenSeatIsNoCandidateBeforeItsRound) {
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0], parsed(R"({"cmd":1004,"action":2003,"seatid":2,"target_seatid":3})"));
     EXPECT_EQ(top->getChildByTag(RoomCompare::kTag), nullptr);
+    // The bar takes touches again once the picker has gone.
+    feed(R"({"cmd":4010,"seatid":2,"cur_round":4})");
+    press(Buttons::kFoldTag);
+    actions = newActions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]["action"], 2005);
 }
 
 TEST_F(MillionPlayTest, ATurnDuringTheDealStartsWhenTheLastCardHasLanded) {
