@@ -285,11 +285,10 @@ TEST_F(MillionAudienceTest, GoingDownInABettingPhaseShowsTheReadySeatsOrOnlyTheB
         feed(R"({"cmd":4033,"seatid":3})");
         EXPECT_EQ(million_->mySeatId, -1);
         EXPECT_EQ(million_->prevSeatId, 3);
-        EXPECT_TRUE(table_->goingAway);
+        EXPECT_FALSE(table_->goingAway) << "he still watches: drops are answered";
         EXPECT_EQ(table_->getPosBySeatid(3), 0);
         EXPECT_EQ(betsShown(), c.positions);
         EXPECT_TRUE(table_->tips()->getChildByTag(RoomMillionTipLayer::kMyInfoTag)->isVisible());
-        table_->goingAway = false;
     }
 }
 
@@ -472,7 +471,7 @@ TEST_F(MillionAudienceTest, GoingDownHimselfClosesTheQueueAndKeepsHisSeatAsRefer
     EXPECT_EQ(queue(), nullptr);
     EXPECT_EQ(million_->mySeatId, -1);
     EXPECT_EQ(million_->prevSeatId, 2);
-    EXPECT_TRUE(table_->goingAway);
+    EXPECT_FALSE(table_->goingAway);
     EXPECT_EQ(table_->getPosBySeatid(1), 4);
     EXPECT_EQ(million_->players[2].uid, -1);
     EXPECT_EQ(table_->seat(0)->getUid(), -1);

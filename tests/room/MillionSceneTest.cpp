@@ -481,6 +481,21 @@ TEST_F(SceneTest, AFailedConnectCountsAsADropAndADropWhileGoingAwayIsIgnored) {
     EXPECT_TRUE(toastTexts().empty());
 }
 
+TEST_F(SceneTest, AfterGoingDownADroppedConnectionIsStillReconnected) {
+    ASSERT_TRUE(enterTable(2));
+    RoomMillionScene* room = table();
+    ASSERT_EQ(million()->mySeatId, 2);
+    feed(R"({"cmd":4033,"seatid":2})");
+    ASSERT_EQ(million()->mySeatId, -1);
+    const size_t logins = sent(1001).size();
+    ASSERT_TRUE(server_->closeConnection());
+    ASSERT_TRUE(pump([&] { return sent(1001).size() > logins; }));
+    EXPECT_EQ(sent(1001).back()["zid"].asInt(), 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(table(), room);
+    EXPECT_TRUE(client()->isConnect());
+}
+
 TEST_F(SceneTest, AReconnectWithoutARoomRecordAndTheAlertsCancelGoToTheHall) {
     for (const char* how : {"no record", "cancel"}) {
         SCOPED_TRACE(how);

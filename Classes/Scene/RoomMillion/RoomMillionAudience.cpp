@@ -292,7 +292,8 @@ void RoomMillionScene::handler_server_down_table_bc(JPacket& packet) {
     tips_->hideReady(position);
 
     if (isMyPlayer(seatid)) {
-        goingAway = true;
+        // He stays at the table as audience, so a dropped connection is still
+        // answered by a reconnect (going away would leave the table dead).
         removeChildByTag(kQueueTag, true);
         buttons_->hideBetBtn(true);
         million->prevSeatId = million->mySeatId;
