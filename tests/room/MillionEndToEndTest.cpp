@@ -124,6 +124,8 @@ TEST_F(MillionEndToEndTest, WatchBetGoUpPlayTipSurviveADropGoDownLeaveAndHearThe
     EXPECT_EQ(sent(1020)[0]["reward_money"].asInt(), 110000);
     takeJavaCalls();
     ASSERT_TRUE(pump([&] { return !toastTexts().empty() || model_->money != 2000000; }));
+    // The pop-up slides away before the table is touched again.
+    ASSERT_TRUE(pump([&] { return giveOut() == nullptr; }));
 
     // The server drops the connection; the table comes back seated.
     ASSERT_TRUE(server_->closeConnection());

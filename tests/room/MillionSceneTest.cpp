@@ -746,12 +746,14 @@ TEST_F(SceneTest, SwitchingTheListenerOnTwiceKeepsOnePollAndOffStopsIt) {
     model->setTVState(1);
     ASSERT_TRUE(waitSent(1014, 2));
     EXPECT_TRUE(listening());
+    table()->stopPolling = true;  // the table itself takes nothing meanwhile
+    // What the client reported before (its sends) is taken first.
+    ASSERT_TRUE(pump([&] { return client()->pendingEvents() == 0; }));
     // The one poll takes one event a frame.
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(server_->sendFrame(MillionScript::win(100 + i, 1)));
     }
     ASSERT_TRUE(waitFor([&] { return client()->pendingEvents() >= 2; }));
-    table()->stopPolling = true;  // the table itself takes nothing meanwhile
     driver().frames(1);
     EXPECT_EQ(model_->money, 100);
     driver().frames(1);
