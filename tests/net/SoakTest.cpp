@@ -9,7 +9,6 @@
 // run (CARDHALL_SOAK_STEPS, also from the environment). A failure names its
 // seed; CARDHALL_SOAK_SEED replays it.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,20 +32,6 @@ namespace {
 
 using namespace nettest;
 using testsupport::LoopbackPort;
-
-// Entries of a /proc/self folder: open descriptors, threads.
-size_t entriesOf(const char* folder) {
-    DIR* dir = ::opendir(folder);
-    if (!dir) {
-        return 0;
-    }
-    size_t n = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        n += entry->d_name[0] != '.';
-    }
-    ::closedir(dir);
-    return n - 1;  // the folder's own descriptor, for "fd"; harmless for "task"
-}
 
 unsigned long fromEnvironment(const char* name, unsigned long fallback) {
     const char* text = std::getenv(name);
@@ -166,8 +151,8 @@ protected:
             models_[i].channel = channels[i];
         }
         // The clients' own threads run from here on; what the run adds must go.
-        descriptors_ = entriesOf("/proc/self/fd");
-        threads_ = entriesOf("/proc/self/task");
+        descriptors_ = openDescriptors();
+        threads_ = runningThreads();
     }
 
     unsigned char key_ = 0;
@@ -327,10 +312,10 @@ TEST_F(SoakTest, FourClientsKeepTheirEventRulesAndLeaveNothingBehind) {
         }
     }
     // The servers are gone; so must be whatever the clients opened.
-    EXPECT_TRUE(waitUntil([&] { return entriesOf("/proc/self/fd") == descriptors_; }))
-        << entriesOf("/proc/self/fd") << " descriptors open, " << descriptors_ << " before";
-    EXPECT_TRUE(waitUntil([&] { return entriesOf("/proc/self/task") == threads_; }))
-        << entriesOf("/proc/self/task") << " threads, " << threads_ << " before";
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() == descriptors_; }))
+        << openDescriptors() << " descriptors open, " << descriptors_ << " before";
+    EXPECT_TRUE(waitUntil([&] { return runningThreads() == threads_; }))
+        << runningThreads() << " threads, " << threads_ << " before";
 }
 
 }  // namespace
