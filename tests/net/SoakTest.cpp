@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -173,6 +174,9 @@ TEST_F(SoakTest, FourClientsKeepTheirEventRulesAndLeaveNothingBehind) {
     const unsigned long steps = fromEnvironment("CARDHALL_SOAK_STEPS", CARDHALL_SOAK_STEPS);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (CARDHALL_SOAK_SEED=" + std::to_string(seed) +
                  " replays it), " + std::to_string(steps) + " steps");
+    // Also on the output, for a run that ends in a crash rather than a failure.
+    std::printf("soak: seed %lu, %lu steps\n", seed, steps);
+    std::fflush(stdout);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     {
         std::vector<std::unique_ptr<FrameServer>> servers;
