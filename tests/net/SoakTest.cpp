@@ -125,6 +125,15 @@ struct Model {
         }
     }
 
+    // The poller has just closed the connection itself.
+    void close() {
+        // A loss seen before may have been a frame's, as may the events 6
+        // still queued from before the close.
+        slack += phase == kLost && frameMayHaveEnded;
+        phase = kClosed;
+        closeBudget = channel->pendingEvents();
+    }
+
     // Once nothing is under way: every frame had its event.
     bool settled() const {
         if (phase == kConnecting) {
@@ -232,8 +241,7 @@ TEST_F(SoakTest, FourClientsKeepTheirEventRulesAndLeaveNothingBehind) {
             } else if (what < 18) {
                 m.channel->disconnect(1);
                 if (m.phase != Model::kConnecting) {
-                    m.phase = Model::kClosed;
-                    m.closeBudget = m.channel->pendingEvents();
+                    m.close();
                 }
                 did = "disconnect now";
             } else if (what < 21) {
@@ -306,8 +314,7 @@ TEST_F(SoakTest, FourClientsKeepTheirEventRulesAndLeaveNothingBehind) {
         ASSERT_FALSE(HasFailure());
         for (Model& m : models_) {
             m.channel->disconnect(1);
-            m.phase = Model::kClosed;
-            m.closeBudget = m.channel->pendingEvents();
+            m.close();
         }
         std::this_thread::sleep_for(50ms);
         ASSERT_TRUE(poll(steps));
