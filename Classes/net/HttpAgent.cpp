@@ -1,6 +1,7 @@
 #include "net/HttpAgent.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
@@ -92,6 +93,17 @@ bool writePicture(const std::string& path, const std::vector<char>& bytes) {
         std::remove(path.c_str());
     }
     return ok;
+}
+
+// A picture the screens can show: PNG or JPEG, told by its first bytes. An
+// error page or an empty answer with status 200 is not kept as one.
+bool looksLikePicture(const std::vector<char>& bytes) {
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF};
+    auto startsWith = [&bytes](const unsigned char* sign, size_t size) {
+        return bytes.size() >= size && std::memcmp(bytes.data(), sign, size) == 0;
+    };
+    return startsWith(png, sizeof png) || startsWith(jpeg, sizeof jpeg);
 }
 
 // The whole file, or false when it cannot be opened or read.
@@ -838,9 +850,14 @@ void HttpAgent::httpImageCallback(eng::HttpClient*, eng::HttpResponse* response)
         }
         return;
     }
-    // Pictures are not scrambled.
+    // Pictures are not scrambled. Anything else is not written: a file once
+    // there stops every later download of that player's picture.
     const std::string path = savedPicturePath(pending.path);
-    const bool written = writePicture(path, response->getResponseData());
+    const bool picture = looksLikePicture(response->getResponseData());
+    if (!picture) {
+        eng::log("HttpAgent: [%d] the answer is not a picture", kFirstImageTag + pending.slot);
+    }
+    const bool written = picture && writePicture(path, response->getResponseData());
     if (latest) {
         packet.path = path;
         packet.status = written ? 3 : 2;

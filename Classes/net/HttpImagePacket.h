@@ -5,7 +5,8 @@
 // One avatar download slot. Screens poll `status`:
 //   0 requested,
 //   1 the transfer failed,
-//   2 the picture arrived but could not be written to its file,
+//   2 the answer is not a picture (PNG or JPEG), or it could not be written
+//     to its file; no file is kept,
 //   3 the picture is in the file at `path`.
 // A saved picture's path has every ".png" replaced by ".bin".
 class HttpImagePacket {

@@ -18,6 +18,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kRetryPause{2000};
 
+// A port from a server answer is used only when it is one: a value outside
+// 1..65535 would wrap to another port in the 16-bit field.
+bool validPort(int port) {
+    return port >= 1 && port <= 65535;
+}
+
 std::chrono::milliseconds seconds(int n) {
     return std::chrono::milliseconds(n > 0 ? n * 1000LL : 0);
 }
@@ -52,6 +58,12 @@ bool resolve(const char* host, int port, sockaddr_in& addr) {
 // A fresh IPv4 stream socket and the address to connect it to; -1 when either
 // cannot be had (the reason is printed).
 int openFor(const char* host, int port, sockaddr_in& addr) {
+    if (!validPort(port)) {
+        std::fprintf(stderr, "Unable to connect %s: port %d is out of range\n", host ? host : "",
+                     port);
+        errno = EINVAL;
+        return -1;
+    }
     int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     if (sock < 0) {
         std::fprintf(stderr, "Unable to open socket because of %s\n", std::strerror(errno));
@@ -89,6 +101,10 @@ int Network::connect_nonb(int sock, const sockaddr* addr, int addrLen, int timeL
 
 int Network::tcp_connect(const char* host, int port, std::chrono::milliseconds timeLimit,
                          int retries, std::chrono::milliseconds pause) {
+    if (!validPort(port)) {
+        sockaddr_in addr{};
+        return openFor(host, port, addr);  // says why, and fails without retrying
+    }
     for (int attempt = 0;; ++attempt) {
         int sock = tcp_connect(host, port, timeLimit);
         if (sock >= 0) {

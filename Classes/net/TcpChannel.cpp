@@ -13,6 +13,16 @@
 #include "net/Network.h"
 
 namespace {
+// Closes a writer's duplicate when the write is done, however it ends.
+struct Closer {
+    int fd;
+    ~Closer() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
 int asPollWait(std::chrono::milliseconds wait) {
     return wait.count() < 0 ? 0 : static_cast<int>(wait.count());
 }
@@ -91,10 +101,11 @@ bool TcpChannel::write_now(std::string& frame) {
     if (!lock.owns_lock() || backlog_.load() != 0) {
         return false;
     }
-    const int sock = writerDescriptorLocked();
+    const int sock = duplicateForWriting();
     if (sock < 0) {
         return false;
     }
+    const Closer closer{sock};
     size_t done = 0;
     while (done < frame.size()) {
         ssize_t n =
@@ -124,27 +135,9 @@ bool TcpChannel::write_now(std::string& frame) {
     return true;
 }
 
-int TcpChannel::writerDescriptorLocked() {
+int TcpChannel::duplicateForWriting() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ < 0) {
-        return -1;
-    }
-    if (writeFd_ >= 0 && writeSession_ == session_.load()) {
-        return writeFd_;
-    }
-    if (writeFd_ >= 0) {
-        ::close(writeFd_);
-    }
-    writeFd_ = ::dup(fd_);
-    writeSession_ = session_.load();
-    return writeFd_;
-}
-
-void TcpChannel::closeWriterLocked() {
-    if (writeFd_ >= 0) {
-        ::close(writeFd_);
-        writeFd_ = -1;
-    }
+    return fd_ < 0 ? -1 : ::dup(fd_);
 }
 
 TcpResponse* TcpChannel::get() {
@@ -248,10 +241,6 @@ void TcpChannel::connect_req() {
     // then whatever is pending from before goes.
     reset_connect();
     reset_response_queue();
-    {
-        std::lock_guard<std::mutex> lock(writeMutex_);
-        closeWriterLocked();
-    }
 
     std::string host;
     int port = 0;
@@ -300,7 +289,8 @@ void TcpChannel::data_req(std::string& frame) {
 
 int TcpChannel::write_from_string(std::string& frame) {
     std::lock_guard<std::mutex> writing(writeMutex_);
-    const int sock = writerDescriptorLocked();
+    const int sock = duplicateForWriting();
+    const Closer closer{sock};
     const int shown = sock;
     int error = sock < 0 ? EBADF : 0;
     bool ok = sock >= 0;

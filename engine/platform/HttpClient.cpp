@@ -93,6 +93,7 @@ void HttpClient::send(HttpRequest* request) {
     }
     job.connectTimeoutSeconds = connectTimeout_;
     job.totalTimeoutSeconds = readTimeout_;
+    job.maxBodyBytes = kMaxResponseBytes;
     unfinished_.emplace(job.id, request);
     if (!shuttingDown_) {
         worker_->submit(std::move(job));

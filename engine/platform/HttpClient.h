@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,11 @@ struct HttpJobResult;
 // locks); the worker thread sees copies of the URL and body.
 class HttpClient {
 public:
+    // The longest answer body taken: API answers and pictures are far smaller,
+    // and a server sending more only grows memory. A longer body ends the
+    // transfer as a failure.
+    static constexpr size_t kMaxResponseBytes = 4 * 1024 * 1024;
+
     static HttpClient* getInstance();
     // Destroys the client, if there is one; the next getInstance() makes a new
     // one. Used at shutdown and by tests.
@@ -44,7 +50,8 @@ public:
     // Longest wait for the connection, in seconds. Default 30.
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const { return connectTimeout_; }
-    // Longest time for a whole transfer, connection included, in seconds.
+    // Longest time for a whole transfer, connection included, in seconds; a
+    // request waiting for a free connection to its host is not yet counted.
     // Default 60. Both time-outs are always finite: values below 1 count as 1.
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const { return readTimeout_; }

@@ -10,14 +10,34 @@ namespace {
 // libcurl's own timers end the sleep sooner.
 constexpr int kIdleWaitMs = 1000;
 
-// Connections open at once to one host, as browsers do; further transfers to
-// that host wait inside libcurl for a free connection (their total time-out
-// running) instead of flooding a small server's accept queue.
-constexpr long kConnectionsPerHost = 6;
+// Transfers running at once to one host, as browsers do; further transfers to
+// that host wait in the worker for one to end instead of flooding a small
+// server's accept queue. They wait outside libcurl, which would count their
+// total time-out from the moment they were handed to it.
+constexpr int kConnectionsPerHost = 6;
 
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Scheme, host name and port of `url`; empty when it does not parse (the
+// transfer then fails on its own, without waiting).
+std::string hostOf(const std::string& url) {
+    std::string key;
+    CURLU* parsed = curl_url();
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* value = nullptr;
+            if (curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT) == CURLUE_OK && value) {
+                key += value;
+            }
+            key += '|';
+            curl_free(value);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return key;
 }
 
 HttpResponse::Outcome failure(std::string errorText) {
@@ -30,6 +50,9 @@ HttpResponse::Outcome failure(std::string errorText) {
 
 struct HttpWorker::Transfer {
     uint64_t id = 0;
+    std::string host;
+    size_t maxBody = 0;
+    bool tooLarge = false;
     std::string body;  // libcurl reads a POST body in place
     std::vector<char> received;
     curl_slist* headers = nullptr;
@@ -42,6 +65,11 @@ struct HttpWorker::Transfer {
 
     static size_t onData(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
+        if (size * count > self->maxBody - self->received.size()) {
+            // Taking less than offered ends the transfer.
+            self->tooLarge = true;
+            return 0;
+        }
         self->received.insert(self->received.end(), data, data + size * count);
         return size * count;
     }
@@ -62,7 +90,6 @@ void HttpWorker::submit(HttpJob job) {
             report(job.id, failure("could not start the transfer"), "not started");
             return;
         }
-        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
         stopping_ = false;
         thread_ = std::thread(&HttpWorker::run, this);
     }
@@ -82,6 +109,8 @@ void HttpWorker::stop() {
     }
     thread_.join();
     queue_.clear();
+    waiting_.clear();
+    runningPerHost_.clear();
     curl_multi_cleanup(multi_);
     multi_ = nullptr;
 }
@@ -97,7 +126,7 @@ void HttpWorker::run() {
             incoming.swap(queue_);
         }
         for (HttpJob& job : incoming) {
-            startTransfer(std::move(job));
+            admit(std::move(job));
         }
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -107,9 +136,19 @@ void HttpWorker::run() {
     abortTransfers();
 }
 
-void HttpWorker::startTransfer(HttpJob job) {
+void HttpWorker::admit(HttpJob job) {
+    std::string host = hostOf(job.url);
+    if (!host.empty() && runningPerHost_[host] >= kConnectionsPerHost) {
+        waiting_[host].push_back(std::move(job));
+        return;
+    }
+    startTransfer(std::move(job), std::move(host));
+}
+
+void HttpWorker::startTransfer(HttpJob job, std::string host) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = job.id;
+    transfer->maxBody = job.maxBodyBytes;
     transfer->body = std::move(job.body);
 
     CURL* easy = curl_easy_init();
@@ -124,6 +163,8 @@ void HttpWorker::startTransfer(HttpJob job) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, job.totalTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    // Refuses at once an answer that announces a larger body.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
     if (job.post) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(t->body.size()));
@@ -143,6 +184,10 @@ void HttpWorker::startTransfer(HttpJob job) {
         CURLcode code = urlSet != CURLE_OK ? urlSet : CURLE_FAILED_INIT;
         report(job.id, failure(curl_easy_strerror(code)), curl_easy_strerror(code));
         return;
+    }
+    if (!host.empty()) {
+        ++runningPerHost_[host];
+        transfer->host = std::move(host);
     }
     active_.emplace(easy, std::move(transfer));
 }
@@ -169,7 +214,11 @@ void HttpWorker::finishTransfers() {
 
         outcome.body = std::move(transfer->received);
         std::string summary;
-        if (code == CURLE_OK) {
+        if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            summary = "answer too large";
+            outcome.errorText =
+                "the answer is larger than " + std::to_string(transfer->maxBody) + " bytes";
+        } else if (code == CURLE_OK) {
             outcome.succeeded = outcome.statusCode == 200;
             summary = "status " + std::to_string(outcome.statusCode);
             if (!outcome.succeeded) {
@@ -180,6 +229,27 @@ void HttpWorker::finishTransfers() {
             outcome.errorText = transfer->error[0] ? transfer->error : summary;
         }
         report(transfer->id, std::move(outcome), std::move(summary));
+        startWaiting(transfer->host);
+    }
+}
+
+void HttpWorker::startWaiting(const std::string& host) {
+    if (host.empty()) {
+        return;
+    }
+    int& running = runningPerHost_[host];
+    --running;
+    auto found = waiting_.find(host);
+    while (found != waiting_.end() && !found->second.empty() && running < kConnectionsPerHost) {
+        HttpJob job = std::move(found->second.front());
+        found->second.pop_front();
+        startTransfer(std::move(job), host);
+    }
+    if (found != waiting_.end() && found->second.empty()) {
+        waiting_.erase(found);
+    }
+    if (running <= 0) {
+        runningPerHost_.erase(host);
     }
 }
 
@@ -189,6 +259,8 @@ void HttpWorker::abortTransfers() {
         curl_easy_cleanup(entry.first);
     }
     active_.clear();
+    runningPerHost_.clear();
+    waiting_.clear();
 }
 
 void HttpWorker::report(uint64_t id, HttpResponse::Outcome outcome, std::string summary) {

@@ -24,6 +24,8 @@ struct HttpJob {
     std::string body;
     long connectTimeoutSeconds = 0;
     long totalTimeoutSeconds = 0;
+    // The longest body taken; a longer answer ends the transfer as a failure.
+    size_t maxBodyBytes = 0;
 };
 
 struct HttpJobResult {
@@ -34,7 +36,10 @@ struct HttpJobResult {
     std::string summary;
 };
 
-// One thread running every transfer on a libcurl multi handle. The thread
+// One thread running every transfer on a libcurl multi handle. At most a few
+// transfers run to one host (scheme, name and port) at a time; the others wait
+// here, before libcurl sees them, so that their time-outs start only when
+// their transfers do. The thread
 // starts with the first job and sleeps in curl_multi_poll, woken by
 // curl_multi_wakeup when a job arrives or the worker stops. Every job that
 // runs to an end, however it ends, is reported once through `onFinished`, on
@@ -62,8 +67,12 @@ private:
     struct Transfer;
 
     void run();
-    void startTransfer(HttpJob job);
+    // Starts the job now, or keeps it waiting while its host has its share.
+    void admit(HttpJob job);
+    void startTransfer(HttpJob job, std::string host);
     void finishTransfers();
+    // One transfer to `host` has ended: starts what waits for it.
+    void startWaiting(const std::string& host);
     void abortTransfers();
     void report(uint64_t id, HttpResponse::Outcome outcome, std::string summary);
 
@@ -77,6 +86,8 @@ private:
 
     // Worker thread only.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;
+    std::unordered_map<std::string, int> runningPerHost_;
+    std::unordered_map<std::string, std::deque<HttpJob>> waiting_;
 };
 
 }  // namespace eng

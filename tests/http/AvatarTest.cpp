@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using apitest::agent;
 using apitest::pump;
 using testsupport::ApiServer;
@@ -47,12 +49,21 @@ void writeAll(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Bytes no scrambler or text conversion would leave alone.
+const std::string kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+// A PNG's signature, then `text`.
+std::string png(const std::string& text) {
+    return kPngSignature + text;
+}
+
+// A picture's signature, then bytes no scrambler or text conversion would
+// leave alone; `size` bytes in all.
 std::string pictureBytes(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<char>((i * 31 + seed) & 0xFF);
     }
+    bytes.replace(0, std::min(size, kPngSignature.size()), kPngSignature, 0, size);
     return bytes;
 }
 
@@ -221,6 +232,56 @@ TEST_F(AvatarFiles, AWriteErrorGivesStatusTwoAndLeavesNoPartialFile) {
     EXPECT_EQ(agent()->getImagePath(61, "61.png", 0), "Common/mm.png");
 }
 
+TEST_F(AvatarFiles, OnlyAPngOrJpegAnswerIsKeptAsThePicture) {
+    const std::string avatars = engine().writablePath() + "avatar/";
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF";
+    const std::string limit(eng::HttpClient::kMaxResponseBytes, 'p');
+    struct Case {
+        const char* what;
+        Reply reply;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"an empty 200", Reply::empty(), 2},
+        {"an error page", Reply::bytes("<html><body>Not here</body></html>"), 2},
+        {"a PNG signature cut short", Reply::bytes(kPngSignature.substr(0, 7)), 2},
+        {"a PNG signature further in", Reply::bytes(" " + png("x")), 2},
+        {"JPEG's first two bytes", Reply::bytes("\xFF\xD8"), 2},
+        {"a body past the size limit", Reply::bytes(png(limit)), 1},
+        {"a body past the size limit, of no announced size", Reply::bytes(png(limit)).inChunks(),
+         1},
+        {"a PNG of no announced size", Reply::bytes(png("chunks")).inChunks(), 3},
+        {"a PNG", Reply::bytes(png("x")), 3},
+        {"a JPEG", Reply::bytes(jpeg), 3},
+        {"a PNG as large as the limit", Reply::bytes(png(limit.substr(kPngSignature.size()))), 3},
+    };
+    int uid = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++uid;
+        const std::string uri = "avatar/" + std::to_string(uid) + ".png";
+        server.picture(uri, c.reply);
+        agent()->doGetImageByUri(6, uid, uri);
+        ASSERT_TRUE(pump(
+            engine(), [] { return image(6).status != 0; }, 20s));
+        EXPECT_EQ(image(6).status, c.status);
+        const std::string file = avatars + std::to_string(uid) + ".bin";
+        if (c.status == 3) {
+            EXPECT_EQ(readAll(file), c.reply.body);
+            EXPECT_EQ(agent()->getImagePath(uid, uri, 1), file);
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(agent()->getImagePath(uid, uri, 1), "Common/gg.png");
+        // Nothing stands in the way of the next try.
+        server.picture(uri, Reply::bytes(png("later")));
+        agent()->doGetImageByUri(6, uid, uri);
+        ASSERT_TRUE(pump(engine(), [] { return image(6).status != 0; }));
+        EXPECT_EQ(image(6).status, 3);
+        EXPECT_EQ(readAll(file), png("later"));
+    }
+}
+
 TEST_F(AvatarFiles, AnOlderDownloadWritesOnlyItsOwnFileAndLeavesTheSlot) {
     const std::string avatars = engine().writablePath() + "avatar/";
     struct Case {
@@ -232,11 +293,11 @@ TEST_F(AvatarFiles, AnOlderDownloadWritesOnlyItsOwnFileAndLeavesTheSlot) {
     };
     writeAll(avatars + "13.bin", pictureBytes(10, 13));
     const std::vector<Case> cases = {
-        {"newer download", Reply::bytes("eleven"),
+        {"newer download", Reply::bytes(png("eleven")),
          [] { agent()->doGetImageByUri(0, 12, "avatar/12.png"); }, avatars + "12.bin", true},
         {"newer download, older fails", Reply::withStatus(500),
          [] { agent()->doGetImageByUri(0, 14, "avatar/14.png"); }, avatars + "14.bin", false},
-        {"newer file already there", Reply::bytes("eleven"),
+        {"newer file already there", Reply::bytes(png("eleven")),
          [] { agent()->doGetImageByUri(0, 13, "avatar/13.png"); }, avatars + "13.bin", true},
     };
     for (const Case& c : cases) {
@@ -246,8 +307,8 @@ TEST_F(AvatarFiles, AnOlderDownloadWritesOnlyItsOwnFileAndLeavesTheSlot) {
         ASSERT_TRUE(fresh.start());
         agent()->setImageDownloadUrl(fresh.imageUrl());
         fresh.picture("avatar/11.png", c.older.heldBack());
-        fresh.picture("avatar/12.png", Reply::bytes("twelve"));
-        fresh.picture("avatar/14.png", Reply::bytes("fourteen"));
+        fresh.picture("avatar/12.png", Reply::bytes(png("twelve")));
+        fresh.picture("avatar/14.png", Reply::bytes(png("fourteen")));
         apitest::LogCapture log;
 
         agent()->doGetImageByUri(0, 11, "avatar/11.png");
@@ -269,7 +330,7 @@ TEST_F(AvatarFiles, AnOlderDownloadWritesOnlyItsOwnFileAndLeavesTheSlot) {
         EXPECT_EQ(readAll(c.newerPath), newerBytes) << "not overwritten by the older download";
         EXPECT_EQ(fs::exists(avatars + "11.bin"), c.olderFileWritten);
         if (c.olderFileWritten) {
-            EXPECT_EQ(readAll(avatars + "11.bin"), "eleven");
+            EXPECT_EQ(readAll(avatars + "11.bin"), png("eleven"));
         }
         fresh.stop();
     }

@@ -2,6 +2,7 @@
 
 // Small helpers shared by the networking tests.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <time.h>
@@ -147,6 +148,26 @@ inline ::testing::AssertionResult connectTo(TcpChannel& channel, FrameServer& se
         return ::testing::AssertionFailure() << "the server accepted nothing";
     }
     return ::testing::AssertionSuccess();
+}
+
+// Entries of a /proc/self folder, less the descriptor that reads it.
+inline size_t procEntries(const char* folder) {
+    DIR* dir = ::opendir(folder);
+    if (!dir) {
+        return 0;
+    }
+    size_t n = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        n += entry->d_name[0] != '.';
+    }
+    ::closedir(dir);
+    return n;
+}
+inline size_t openDescriptors() {
+    return procEntries("/proc/self/fd") - 1;
+}
+inline size_t runningThreads() {
+    return procEntries("/proc/self/task");
 }
 
 // CPU time that one thread has used.

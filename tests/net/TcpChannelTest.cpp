@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include <atomic>
+#include <functional>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "net/JPacket.h"
 #include "net/TcpChannel.h"
@@ -347,6 +350,54 @@ TEST_F(TcpChannelTest, EmptyFrameIsNotSent) {
     auto later = eventsWithin(*channel_, 50ms);
     EXPECT_TRUE(later.empty()) << describe(later);
     EXPECT_EQ(server_->received(0), frame);
+}
+
+TEST_F(TcpChannelTest, HoweverAConnectionEndsItLeavesNoDescriptorOpen) {
+    server_.reset();
+    struct Case {
+        const char* what;
+        std::function<void(TcpChannel&, FrameServer&)> end;
+        bool reported;  // the client gets event 6
+    };
+    const std::vector<Case> cases = {
+        {"disconnect(1)", [](TcpChannel& c, FrameServer&) { c.disconnect(1); }, false},
+        {"disconnect(0)", [](TcpChannel& c, FrameServer&) { c.disconnect(0); }, false},
+        {"the server closes", [](TcpChannel&, FrameServer& s) { s.closeConnection(); }, true},
+        {"the server resets", [](TcpChannel&, FrameServer& s) { s.resetConnection(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = openDescriptors();
+        {
+            FrameServer server(key_);
+            ASSERT_TRUE(server.start());
+            server.setEcho(true);
+            ASSERT_TRUE(connectTo(*channel_, server));
+            // Written at once, and by the worker behind a queued request.
+            std::string frame = frameOf(message(1001));
+            channel_->send_data(frame);
+            channel_->put(new TcpRequest(TcpRequest::kSend, frame));
+            std::multiset<int> types;
+            for (int i = 0; i < 4; ++i) {
+                Event e = waitEvent(*channel_);
+                ASSERT_TRUE(e) << i;
+                types.insert(e->type);
+            }
+            ASSERT_EQ(types, (std::multiset<int>{TcpResponse::kSent, TcpResponse::kSent,
+                                                 TcpResponse::kData, TcpResponse::kData}));
+            c.end(*channel_, server);
+            if (c.reported) {
+                Event e = waitEvent(*channel_);
+                ASSERT_TRUE(e);
+                EXPECT_EQ(e->type, TcpResponse::kDisconnected);
+            } else {
+                EXPECT_TRUE(server.waitForPeerClose(0));
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return openDescriptors() == before; }))
+            << openDescriptors() << " descriptors open, " << before << " before";
+        channel_->disconnect(1);
+    }
 }
 
 TEST_F(TcpChannelTest, DisconnectGivesNoEvent) {

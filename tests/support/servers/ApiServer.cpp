@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -127,6 +128,12 @@ ApiServer::Reply ApiServer::Reply::bytes(const std::string& bytes) {
 ApiServer::Reply ApiServer::Reply::late(ms wait) const {
     Reply reply = *this;
     reply.delay = wait;
+    return reply;
+}
+
+ApiServer::Reply ApiServer::Reply::inChunks() const {
+    Reply reply = *this;
+    reply.chunked = true;
     return reply;
 }
 
@@ -355,8 +362,23 @@ bool ApiServer::start() {
         request.answered = reply.status;
         finish(std::move(request));
         res.status = reply.status;
-        res.set_content(reply.raw ? reply.body : scramble(reply.body, scramblerKey_),
-                        "application/octet-stream");
+        auto body = std::make_shared<std::string>(reply.raw ? reply.body
+                                                            : scramble(reply.body, scramblerKey_));
+        if (!reply.chunked) {
+            res.set_content(*body, "application/octet-stream");
+            return;
+        }
+        res.set_chunked_content_provider(
+            "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+                const size_t size = std::min<size_t>(64 * 1024, body->size() - offset);
+                if (size > 0 && !sink.write(body->data() + offset, size)) {
+                    return false;  // the client has gone
+                }
+                if (offset + size >= body->size()) {
+                    sink.done();
+                }
+                return true;
+            });
     });
 
     port_ = server_->bind_to_any_port("127.0.0.1");

@@ -49,8 +49,9 @@ public:
         int status = 200;
         std::string body;  // plain; scrambled on the wire unless `raw`
         bool raw = false;
-        bool held = false;  // kept back until release()
-        ms delay{0};        // then held back this long
+        bool held = false;     // kept back until release()
+        ms delay{0};           // then held back this long
+        bool chunked = false;  // pictures: sent in chunks, with no length announced
 
         // 200 with this JSON text, scrambled.
         static Reply json(const std::string& plain);
@@ -67,6 +68,9 @@ public:
         // The same answer, kept back until the test calls release() (at most
         // ten seconds, and never past stop()).
         Reply heldBack() const;
+        // The same picture in chunks, so that the client learns its size only
+        // as it arrives.
+        Reply inChunks() const;
     };
 
     // One request as the server saw it.
