@@ -13,16 +13,6 @@
 #include "net/Network.h"
 
 namespace {
-// Closes a writer's duplicate when the write is done, however it ends.
-struct Closer {
-    int fd;
-    ~Closer() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
 int asPollWait(std::chrono::milliseconds wait) {
     return wait.count() < 0 ? 0 : static_cast<int>(wait.count());
 }
@@ -101,11 +91,10 @@ bool TcpChannel::write_now(std::string& frame) {
     if (!lock.owns_lock() || backlog_.load() != 0) {
         return false;
     }
-    const int sock = duplicateForWriting();
+    const int sock = writerDescriptorLocked();
     if (sock < 0) {
         return false;
     }
-    const Closer closer{sock};
     size_t done = 0;
     while (done < frame.size()) {
         ssize_t n =
@@ -135,9 +124,37 @@ bool TcpChannel::write_now(std::string& frame) {
     return true;
 }
 
-int TcpChannel::duplicateForWriting() {
+int TcpChannel::writerDescriptorLocked() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return fd_ < 0 ? -1 : ::dup(fd_);
+    if (fd_ < 0) {
+        return -1;
+    }
+    if (writeFd_ >= 0 && writeSession_ == session_.load()) {
+        return writeFd_;
+    }
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+    }
+    writeFd_ = ::dup(fd_);
+    writeSession_ = session_.load();
+    writerOpen_ = writeFd_ >= 0;
+    return writeFd_;
+}
+
+void TcpChannel::closeWriterLocked() {
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+        writeFd_ = -1;
+    }
+    writerOpen_ = false;
+}
+
+void TcpChannel::dropStaleWriter() {
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writeFd_ >= 0 && writeSession_ != session_.load()) {
+        closeWriterLocked();
+    }
 }
 
 TcpResponse* TcpChannel::get() {
@@ -241,6 +258,10 @@ void TcpChannel::connect_req() {
     // then whatever is pending from before goes.
     reset_connect();
     reset_response_queue();
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        closeWriterLocked();
+    }
 
     std::string host;
     int port = 0;
@@ -276,6 +297,7 @@ void TcpChannel::connect_req() {
 
 void TcpChannel::disconnect_req() {
     reset_connect();
+    dropStaleWriter();
 }
 
 void TcpChannel::data_req(std::string& frame) {
@@ -289,8 +311,7 @@ void TcpChannel::data_req(std::string& frame) {
 
 int TcpChannel::write_from_string(std::string& frame) {
     std::lock_guard<std::mutex> writing(writeMutex_);
-    const int sock = duplicateForWriting();
-    const Closer closer{sock};
+    const int sock = writerDescriptorLocked();
     const int shown = sock;
     int error = sock < 0 ? EBADF : 0;
     bool ok = sock >= 0;
@@ -322,6 +343,11 @@ int TcpChannel::write_from_string(std::string& frame) {
 void TcpChannel::responseThread() {
     for (;;) {
         if (!connected_.load()) {
+            // A connection closed before this thread read from it leaves the
+            // writers' duplicate to be closed here.
+            if (writerOpen_.load()) {
+                dropStaleWriter();
+            }
             std::this_thread::sleep_for(timings().readerIdle);
             continue;
         }
@@ -437,6 +463,8 @@ void TcpChannel::read_res() {
         }
     }
     ::close(sock);
+    // However the connection ended, its writers' duplicate goes with it.
+    dropStaleWriter();
     if (traits_.logs) {
         if (!lost) {
             eng::log("lct:close\n");

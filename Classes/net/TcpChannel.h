@@ -36,14 +36,15 @@
 //
 // Locks: the client mutex guards the descriptor, the host and port, and the
 // clearing of the connected and run flags; each queue has its own mutex; the
-// write mutex lets one writer write at a time and is only ever tried by a
-// sender. The write mutex may be held while taking the client mutex, never
-// the other way round; no other code holds two locks at once. The reader
-// works on its own duplicate of the descriptor, one per connection, and each
-// write on one of its own, closed when the write is done; both are taken under
-// the client mutex, so a close from another thread never leaves them on a
-// descriptor number that a new socket may already be using, and no duplicate
-// outlives its connection. A close shuts the connection down first, so the server sees it at
+// write mutex guards the writers' descriptor: a sender only ever tries it,
+// the reader and the worker take it when a connection has ended, to close
+// that descriptor. The write mutex may be held while taking the client mutex,
+// never the other way round; no other code holds two locks at once. The
+// reader and the writers work on their own duplicate of the descriptor, one
+// per connection, taken under the client mutex, so a close from another
+// thread never leaves them on a descriptor number that a new socket may
+// already be using, and closed when the connection ends, so none outlives it.
+// A close shuts the connection down first, so the server sees it at
 // once and a blocked read or write returns.
 //
 // A channel that was init()-ed must never be destroyed: its threads use it
@@ -110,10 +111,13 @@ private:
     // worker has nothing to do; what is left goes to the worker. False when
     // nothing was done here and the whole frame must be queued.
     bool write_now(std::string& frame);
-    // A duplicate of the current connection's descriptor for one write, which
-    // closes it when done (a duplicate kept open would hold a closed
-    // connection's socket); -1 when there is no connection. Under writeMutex_.
-    int duplicateForWriting();
+    // The writers' duplicate of the current connection's descriptor, made on
+    // first use; -1 when there is no connection. Under writeMutex_.
+    int writerDescriptorLocked();
+    void closeWriterLocked();
+    // Closes the writers' duplicate when its connection has ended, so no
+    // duplicate outlives its connection. Takes both locks, in their order.
+    void dropStaleWriter();
 
     void connect_req();
     void disconnect_req();
@@ -144,7 +148,11 @@ private:
     // Requests queued and not yet carried out by the worker.
     std::atomic<int> backlog_{0};
 
-    std::mutex writeMutex_;  // one writer at a time, so frames never interleave
+    std::mutex writeMutex_;
+    int writeFd_ = -1;           // guarded by writeMutex_
+    uint64_t writeSession_ = 0;  // the connection writeFd_ belongs to; the same
+    // Whether writeFd_ is open, for the reader's idle check without the lock.
+    std::atomic<bool> writerOpen_{false};
 
     mutable std::mutex timingsMutex_;
     NetTimings timings_;  // guarded by timingsMutex_
