@@ -271,7 +271,7 @@ void SdlPainter::drawPicture(const DrawCommand& cmd) {
             Rect(0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height));
     }
     const Rect box(0, 0, cmd.size.width, cmd.size.height);
-    // The grey program's colour comes from the texel alone.
+    // Grey: the texel's own colour, as the grey program's.
     const RasterTint tint =
         cmd.grey ? RasterTint() : RasterTint{cmd.color.r, cmd.color.g, cmd.color.b, cmd.opacity};
     if (drawTexels(picture->texels, cmd.transform, box, source, cmd.flipX, cmd.flipY, tint)) {

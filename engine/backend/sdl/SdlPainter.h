@@ -13,7 +13,8 @@
 //   triangles); given a software renderer's target surface, pictures and text are instead drawn
 //   straight onto it (SdlRaster, nearest texels), the rest through the renderer in
 //   the same order;
-// - grey pictures: the grey copy of the picture, the vertex colour ignored (geometry);
+// - grey pictures: the grey copy of the picture, the vertex colour ignored (geometry, or
+//   straight onto a software target);
 // - a picture that cannot be loaded: a box of its size with a thin border;
 // - colour rectangles with opacity, unturned ones as a plain fill;
 // - text lines, each aligned left, centred or right in the command's box,
