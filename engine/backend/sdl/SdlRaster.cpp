@@ -95,6 +95,11 @@ void drawSpan(uint32_t* out, int count, int32_t s, int32_t t, int32_t ds, int32_
     }
 }
 
+// A pixel coordinate kept where converting it to int is defined.
+inline double inRange(double value) {
+    return std::min(std::max(value, -1.0), 1e8);
+}
+
 // Floor and ceiling of values already inside the int range, without libm
 // calls: a few per row of every sprite.
 inline int floorOf(double value) {
@@ -188,6 +193,12 @@ bool SdlRaster::draw(SDL_Surface* target, const SDL_Rect& clip, const RasterImag
             return true;  // a degenerate transform: nowhere to draw
         }
     }
+    // A part beyond the image's texels is left to SDL: its coordinates in
+    // 16.16 might not fit.
+    if (!(p.sourceX >= -1 && p.sourceY >= -1 && p.sourceX + width <= image.width + 1 &&
+          p.sourceY + height <= image.height + 1)) {
+        return false;
+    }
     if (tint.a == 0 || !(width > 0) || !(height > 0) || !(std::fabs(det) > 1e-12)) {
         return true;  // covers no pixel centre
     }
@@ -196,6 +207,9 @@ bool SdlRaster::draw(SDL_Surface* target, const SDL_Rect& clip, const RasterImag
     const double uy = -p.downX / det;
     const double vx = -p.acrossY / det;
     const double vy = p.acrossX / det;
+    if (std::fabs(ux) > kMaxSide || std::fabs(vx) > kMaxSide) {
+        return true;  // thinner than a pixel across: no span to step along
+    }
 
     double minX = p.originX, maxX = p.originX, minY = p.originY, maxY = p.originY;
     const double cornersX[3] = {p.originX + p.acrossX * width, p.originX + p.downX * height,
@@ -208,12 +222,12 @@ bool SdlRaster::draw(SDL_Surface* target, const SDL_Rect& clip, const RasterImag
         minY = std::min(minY, cornersY[i]);
         maxY = std::max(maxY, cornersY[i]);
     }
-    const int left = std::max({clip.x, 0, static_cast<int>(std::floor(std::max(minX, -1.0)))});
+    const int left = std::max({clip.x, 0, static_cast<int>(std::floor(inRange(minX)))});
     const int right =
-        std::min({clip.x + clip.w, target->w, static_cast<int>(std::ceil(std::min(maxX, 1e8)))});
-    const int top = std::max({clip.y, 0, static_cast<int>(std::floor(std::max(minY, -1.0)))});
+        std::min({clip.x + clip.w, target->w, static_cast<int>(std::ceil(inRange(maxX)))});
+    const int top = std::max({clip.y, 0, static_cast<int>(std::floor(inRange(minY)))});
     const int bottom =
-        std::min({clip.y + clip.h, target->h, static_cast<int>(std::ceil(std::min(maxY, 1e8)))});
+        std::min({clip.y + clip.h, target->h, static_cast<int>(std::ceil(inRange(maxY)))});
     if (left >= right || top >= bottom) {
         return true;
     }
