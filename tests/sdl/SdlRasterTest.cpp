@@ -64,9 +64,17 @@ Difference compare(const eng::Screenshot& a, const eng::Screenshot& b) {
     return d;
 }
 
-class SdlRasterTest : public sdltest::SdlTest {
+// On the off-screen surface (ARGB8888) and in a window on the dummy driver,
+// whose surface has no alpha (RGB888).
+class SdlRasterTest : public sdltest::SdlTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override { useOffscreen(); }
+    void SetUp() override {
+        if (GetParam()) {
+            useWindow();
+        } else {
+            useOffscreen();
+        }
+    }
 
     // The frame drawn straight onto the target against the one through SDL's
     // copies, the worse of the two directions.
@@ -81,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(SdlRasterTest, SpritesAndTextMatchSdlsOwnCopies) {
+TEST_P(SdlRasterTest, SpritesAndTextMatchSdlsOwnCopies) {
     // Quadrants of four colours, a half-clear top band and a clear right
     // band: a flip, a turn or a wrong tint moves colours far.
     auto texel = [](int x, int y) {
@@ -171,5 +179,10 @@ TEST_F(SdlRasterTest, SpritesAndTextMatchSdlsOwnCopies) {
         EXPECT_LT(d.mean, 6.0) << "mean difference " << d.mean;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, SdlRasterTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& target) {
+                             return target.param ? "Window" : "Offscreen";
+                         });
 
 }  // namespace
