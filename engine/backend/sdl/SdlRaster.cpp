@@ -10,6 +10,7 @@ namespace eng {
 
 namespace {
 constexpr int kMaxSide = 16384;  // texel coordinates in 16.16 stay inside 32 bits
+constexpr double kMaxStep = 4096;
 constexpr double kOne = 65536.0;
 
 // A factor of 0..255 as 0..256, so that (x * f) >> 8 is x * f / 255 within one.
@@ -207,8 +208,10 @@ bool SdlRaster::draw(SDL_Surface* target, const SDL_Rect& clip, const RasterImag
     const double uy = -p.downX / det;
     const double vx = -p.acrossY / det;
     const double vy = p.acrossX / det;
-    if (std::fabs(ux) > kMaxSide || std::fabs(vx) > kMaxSide) {
-        return true;  // thinner than a pixel across: no span to step along
+    // Steps of more than kMaxStep texels a pixel are left to SDL: the 16.16
+    // coordinates stepped past a span's end must stay inside 32 bits.
+    if (std::fabs(ux) > kMaxStep || std::fabs(vx) > kMaxStep) {
+        return false;
     }
 
     double minX = p.originX, maxX = p.originX, minY = p.originY, maxY = p.originY;

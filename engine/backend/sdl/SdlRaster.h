@@ -14,7 +14,9 @@
 //   blending, a clip rectangle.
 // Does not: filter (SDL's linear filtering of scaled textures gives way to
 // nearest texels, which the frame budget affords), soft edges, other blend
-// modes or pixel formats, images wider or taller than 16384 texels.
+// modes. Leaves to SDL (draw() says so): other pixel formats, images wider or
+// taller than 16384 texels, parts reaching past their image, parts shrunk
+// below a 4096th of their size.
 
 #include <cstdint>
 #include <vector>
@@ -55,7 +57,7 @@ class SdlRaster {
 public:
     static bool canDrawOn(const SDL_Surface* target);
     // Draws inside `clip` (in target pixels); false, drawing nothing, when the
-    // target or the image is not one of those supported.
+    // target, the image or the placement is not one of those supported.
     static bool draw(SDL_Surface* target, const SDL_Rect& clip, const RasterImage& image,
                      const RasterPlacement& placement, RasterTint tint);
 };
