@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -35,9 +39,39 @@ struct Factors {
 };
 
 // A pixel's four channels in 16-bit lanes, blue first: one multiply tints or
-// fades all four (SSE2 or NEON underneath).
+// fades all four.
+#if defined(__SSE2__)
+typedef __m128i Lanes;
+
+inline Lanes lanesOf(const Factors& f) {
+    return _mm_set_epi16(0, 0, 0, 0, static_cast<short>(f.a), static_cast<short>(f.r),
+                         static_cast<short>(f.g), static_cast<short>(f.b));
+}
+
+// The texel times `factors` (0..256 each), then over the target.
+inline uint32_t tintedOver(uint32_t target, uint32_t texel, Lanes factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_srli_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero),
+                        factors),
+        8);
+    __m128i keep =
+        _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)));
+    keep = _mm_add_epi16(keep, _mm_srli_epi16(keep, 7));
+    const __m128i kept = _mm_srli_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(target)), zero), keep),
+        8);
+    return static_cast<uint32_t>(
+        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(source, kept), zero)));
+}
+#else
 typedef uint8_t Channels __attribute__((vector_size(4)));
 typedef uint16_t Lanes __attribute__((vector_size(8)));
+
+inline Lanes lanesOf(const Factors& f) {
+    return Lanes{static_cast<uint16_t>(f.b), static_cast<uint16_t>(f.g), static_cast<uint16_t>(f.r),
+                 static_cast<uint16_t>(f.a)};
+}
 
 inline Lanes widen(uint32_t pixel) {
     Channels c;
@@ -58,6 +92,7 @@ inline uint32_t tintedOver(uint32_t target, uint32_t texel, Lanes factors) {
     const uint16_t keep = static_cast<uint16_t>(to256(255u - source[3]));
     return pack(source + ((widen(target) * keep) >> 8));
 }
+#endif
 
 // The texels of the source part, its bounds inclusive.
 struct Source {
@@ -83,8 +118,7 @@ void drawSpan(uint32_t* out, int count, int32_t s, int32_t t, int32_t ds, int32_
     const int right = source.right;
     const int top = source.top;
     const int bottom = source.bottom;
-    const Lanes lanes = {static_cast<uint16_t>(factors.b), static_cast<uint16_t>(factors.g),
-                         static_cast<uint16_t>(factors.r), static_cast<uint16_t>(factors.a)};
+    const Lanes lanes = lanesOf(factors);
     const uint32_t* row = texels + clamped(t >> 16, top, bottom) * stride;
     const bool level = dt == 0;  // the whole span reads one row
     for (int i = 0; i < count; ++i, s += ds, t += dt) {
