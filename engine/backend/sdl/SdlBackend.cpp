@@ -100,11 +100,13 @@ std::unique_ptr<SdlBackend> SdlBackend::createOffscreen(int width, int height) {
 }
 
 void SdlBackend::finishSetup() {
-    pictures_ = std::make_unique<SdlPictures>(renderer_);
-    texts_ = std::make_unique<SdlTextTextures>(renderer_);
-    painter_ = std::make_unique<SdlPainter>(renderer_, *fonts_, *pictures_, *texts_);
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    pictures_ = std::make_unique<SdlPictures>(renderer_, software_);
+    texts_ = std::make_unique<SdlTextTextures>(renderer_, software_);
+    painter_ = std::make_unique<SdlPainter>(renderer_, *fonts_, *pictures_, *texts_);
+    if (known) {
         Size size = frameSize();
         const char* driver = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
         log("sdl: %s%s, %s renderer, %.0f x %.0f pixels", window_ ? "window on " : "off-screen",
@@ -195,7 +197,13 @@ bool SdlBackend::pictureSize(const std::string& fullPath, Size& out) {
 }
 
 void SdlBackend::render(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
-    painter_->paint(commands, mapping);
+    // The software renderer draws on the off-screen surface, or on the
+    // window's, which SDL hands to it and to us alike.
+    SDL_Surface* target = nullptr;
+    if (software_ && softwareRaster_) {
+        target = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    }
+    painter_->paint(commands, mapping, target);
     SDL_RenderPresent(renderer_);
 }
 

@@ -8,7 +8,8 @@
 //   size; each frame is drawn with the mapping render() receives (the
 //   director's resolution policy: exact fit stretches, no border crops, show
 //   all leaves black bars);
-// - drawing every command kind (SdlPainter): pictures loaded with SDL2_image
+// - drawing every command kind (SdlPainter; in software, pictures and text
+//   straight onto the target, SdlRaster): pictures loaded with SDL2_image
 //   (SdlPictures), grey pictures, colour rectangles, text measured and drawn
 //   with SDL_ttf in one CJK-capable font (SdlFonts), clip rectangles;
 // - input in frame pixels (SdlInput lists the keys): mouse and finger
@@ -81,6 +82,11 @@ public:
     bool capture(Screenshot& out) const;
     bool saveScreenshot(const std::string& pngPath) const;
 
+    // On a software renderer, pictures and text go straight onto its target
+    // (on, the default), or through SDL's own copies as on a GPU (off), to
+    // compare the two.
+    void setSoftwareRaster(bool on) { softwareRaster_ = on; }
+
     SDL_Window* window() const { return window_; }
     const SdlFonts& fonts() const { return *fonts_; }
 
@@ -95,6 +101,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the off-screen target
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;  // the renderer draws in software
+    bool softwareRaster_ = true;
     std::unique_ptr<SdlFonts> fonts_;
     std::unique_ptr<SdlPictures> pictures_;
     std::unique_ptr<SdlTextTextures> texts_;

@@ -6,6 +6,7 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/SdlRaster.h"
 #include "engine/backend/sdl/SdlTextTextures.h"
 
 namespace eng {
@@ -107,6 +108,30 @@ bool copyQuad(SDL_Renderer* renderer, const FrameMapping& mapping, const AffineT
     return true;
 }
 
+// Where `source` (texels, y down) of a picture lands when it fills the local
+// `box`, flipped as asked.
+RasterPlacement place(const FrameMapping& mapping, const AffineTransform& transform,
+                      const Rect& box, const Rect& source, bool flipX, bool flipY) {
+    // Local points per texel along the part's x and y.
+    const float alongX = box.size.width / source.size.width * (flipX ? -1.0f : 1.0f);
+    const float alongY = box.size.height / source.size.height * (flipY ? 1.0f : -1.0f);
+    const Point corner(flipX ? box.getMaxX() : box.getMinX(),
+                       flipY ? box.getMinY() : box.getMaxY());
+    const Point origin = mapping.designToFrame(transform.apply(corner));
+    RasterPlacement p;
+    p.sourceX = source.getMinX();
+    p.sourceY = source.getMinY();
+    p.sourceWidth = source.size.width;
+    p.sourceHeight = source.size.height;
+    p.originX = origin.x;
+    p.originY = origin.y;
+    p.acrossX = mapping.scaleX * transform.a * alongX;
+    p.acrossY = -mapping.scaleY * transform.b * alongX;
+    p.downX = mapping.scaleX * transform.c * alongY;
+    p.downY = -mapping.scaleY * transform.d * alongY;
+    return p;
+}
+
 // The rectangle in whole pixels, when it is one.
 bool wholePixels(const Rect& rect, SDL_Rect& out) {
     const float values[4] = {rect.getMinX(), rect.getMinY(), rect.size.width, rect.size.height};
@@ -129,12 +154,18 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, SdlFonts& fonts, SdlPictures& pic
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping) {
+void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapping& mapping,
+                       SDL_Surface* target) {
     mapping_ = mapping;
     hiddenByClip_ = false;
+    target_ = SdlRaster::canDrawOn(target) ? target : nullptr;
+    if (target_) {
+        targetClip_ = SDL_Rect{0, 0, target_->w, target_->h};
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    rendererPending_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const DrawCommand& cmd : commands) {
         switch (cmd.kind) {
@@ -160,12 +191,16 @@ void SdlPainter::paint(const std::vector<DrawCommand>& commands, const FrameMapp
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    target_ = nullptr;
     texts_.endFrame();
     pictures_.dropUnusedImages();
 }
 
 void SdlPainter::setClip(bool active, const Rect& clip) {
     hiddenByClip_ = false;
+    if (target_) {
+        targetClip_ = SDL_Rect{0, 0, target_->w, target_->h};
+    }
     if (!active) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -183,9 +218,31 @@ void SdlPainter::setClip(bool active, const Rect& clip) {
         return;
     }
     SDL_RenderSetClipRect(renderer_, &pixels);
+    if (target_) {
+        SDL_IntersectRect(&pixels, &targetClip_, &targetClip_);
+    }
+}
+
+void SdlPainter::flushRenderer() {
+    if (rendererPending_) {
+        SDL_RenderFlush(renderer_);
+        rendererPending_ = false;
+    }
+}
+
+bool SdlPainter::drawTexels(const RasterImage& texels, const AffineTransform& transform,
+                            const Rect& box, const Rect& source, bool flipX, bool flipY,
+                            const RasterTint& tint) {
+    if (!target_ || texels.empty()) {
+        return false;
+    }
+    flushRenderer();
+    return SdlRaster::draw(target_, targetClip_, texels,
+                           place(mapping_, transform, box, source, flipX, flipY), tint);
 }
 
 void SdlPainter::drawRectangle(const DrawCommand& cmd) {
+    rendererPending_ = true;
     // Unturned and unskewed: a plain filled rectangle.
     if (cmd.transform.b == 0 && cmd.transform.c == 0) {
         Point a = mapping_.designToFrame(cmd.transform.apply(Point(0, 0)));
@@ -214,6 +271,13 @@ void SdlPainter::drawPicture(const DrawCommand& cmd) {
             Rect(0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height));
     }
     const Rect box(0, 0, cmd.size.width, cmd.size.height);
+    // Grey: the texel's own colour, as the grey program's.
+    const RasterTint tint =
+        cmd.grey ? RasterTint() : RasterTint{cmd.color.r, cmd.color.g, cmd.color.b, cmd.opacity};
+    if (drawTexels(picture->texels, cmd.transform, box, source, cmd.flipX, cmd.flipY, tint)) {
+        return;
+    }
+    rendererPending_ = true;
     // The grey program's colour comes from the texel alone: it stays on the
     // geometry path with its own vertex colour, as does a part that is not
     // whole pixels.
@@ -242,6 +306,7 @@ void SdlPainter::drawPicture(const DrawCommand& cmd) {
 }
 
 void SdlPainter::drawMissingPicture(const DrawCommand& cmd) {
+    rendererPending_ = true;
     Rect box(0, 0, cmd.size.width, cmd.size.height);
     drawQuad(renderer_, mapping_, cmd.transform, box, nullptr, TexCoords(),
              vertexColor(cmd.color, cmd.opacity, 96.0f / 255));
@@ -275,6 +340,11 @@ void SdlPainter::drawText(const DrawCommand& cmd) {
         }
         float top = cmd.size.height - static_cast<float>(i) * cmd.lineHeight;
         Rect box(x, top - height, width, height);
+        if (drawTexels(line.texels, cmd.transform, box, Rect(0, 0, width, height), false, false,
+                       RasterTint{color.r, color.g, color.b, color.a})) {
+            continue;
+        }
+        rendererPending_ = true;
         if (!copyQuad(renderer_, mapping_, cmd.transform, box, line.texture, nullptr, false, false,
                       color, software_)) {
             resetModulation(line.texture);

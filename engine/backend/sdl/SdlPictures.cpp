@@ -141,6 +141,9 @@ SdlPictures::Picture SdlPictures::makePicture(SDL_Surface* rgba, bool grey, cons
         picture.texture = texture;
         picture.width = rgba->w;
         picture.height = rgba->h;
+        if (keepTexels_) {
+            picture.texels = RasterImage::fromSurface(rgba);
+        }
     } else {
         log("sdl: cannot make a texture of %s: %s", what, SDL_GetError());
     }

@@ -7,7 +7,8 @@
 // RGBA images in memory (PixelImage), made into a texture once and dropped by
 // dropUnusedImages() once the image is gone; a grey copy of either, each texel
 // 0.299 R + 0.587 G + 0.114 B with its alpha kept; linear filtering when a
-// picture is scaled.
+// texture is scaled; on a software renderer, each picture's texels kept
+// beside its texture for drawing them straight onto the target (SdlRaster).
 // Does not: unload picture files, rotated sprite-sheet frames. A picture that
 // cannot be loaded is reported once and then asked for no more.
 
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -31,9 +33,12 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        RasterImage texels;  // empty unless kept
     };
 
-    explicit SdlPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `keepTexels`: keep each picture's texels beside its texture.
+    explicit SdlPictures(SDL_Renderer* renderer, bool keepTexels = false)
+        : renderer_(renderer), keepTexels_(keepTexels) {}
     ~SdlPictures();
     SdlPictures(const SdlPictures&) = delete;
     SdlPictures& operator=(const SdlPictures&) = delete;
@@ -67,6 +72,7 @@ private:
     };
 
     SDL_Renderer* renderer_;
+    bool keepTexels_;
     std::map<std::pair<std::string, bool>, Picture> pictures_;           // by (path, grey)
     std::map<std::pair<const PixelImage*, bool>, ImagePicture> images_;  // by (image, grey)
     std::unordered_map<const std::string*, PathPicture> byPath_[2];      // [grey] by path's address

@@ -56,6 +56,9 @@ void SdlTextTextures::render(Entry& entry) {
         Line& line = entry.lines[i];
         line.width = surface->w;
         line.height = surface->h;
+        if (keepTexels_ && texture) {
+            line.texels = RasterImage::fromSurface(surface);
+        }
         SDL_FreeSurface(surface);
         if (!texture) {
             log("sdl: cannot make a texture of text: %s", SDL_GetError());

@@ -6,7 +6,8 @@
 // Supports: SDL_ttf's blended (anti-aliased) rendering of UTF-8 lines; a
 // label's lines are rendered once and kept until its text or font changes (a
 // new text block) or a frame does not draw it; a colour or opacity change
-// needs no new rendering.
+// needs no new rendering; on a software renderer, each line's texels kept
+// beside its texture for drawing them straight onto the target (SdlRaster).
 // Does not: share the textures of equal texts between labels; keep a label
 // that a frame did not draw (it is rendered again when it comes back).
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,9 +30,12 @@ public:
         SDL_Texture* texture = nullptr;  // null: an empty line, or one SDL_ttf cannot render
         int width = 0;
         int height = 0;
+        RasterImage texels;  // empty unless kept
     };
 
-    explicit SdlTextTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `keepTexels`: keep each line's texels beside its texture.
+    explicit SdlTextTextures(SDL_Renderer* renderer, bool keepTexels = false)
+        : renderer_(renderer), keepTexels_(keepTexels) {}
     ~SdlTextTextures();
     SdlTextTextures(const SdlTextTextures&) = delete;
     SdlTextTextures& operator=(const SdlTextTextures&) = delete;
@@ -54,6 +59,7 @@ private:
     static void destroy(Entry& entry);
 
     SDL_Renderer* renderer_;
+    bool keepTexels_;
     std::unordered_map<const TextBlock*, Entry> entries_;
     unsigned renderedLines_ = 0;
 };
