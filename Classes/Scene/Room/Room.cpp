@@ -383,6 +383,9 @@ void Room::handler_server_login_err_uc(JPacket& packet) {
 
 namespace {
 
+// The most chips a table state's pot is shown with.
+constexpr int kMaxPotChips = 100;
+
 bool validSeat(int seatid) {
     return seatid >= 0 && seatid < Room::kSeats;
 }
@@ -741,15 +744,18 @@ void Room::handler_server_table_info_uc(JPacket& packet) {
             seats_[position]->reset();
         }
     }
-    // The pot as chips, largest first; a chip worth nothing is skipped.
+    // The pot as chips, largest first; a chip worth nothing is skipped. A pot
+    // of more than kMaxPotChips chips shows that many: a server's total must
+    // not become millions of sprites.
     int rest = model->total_bet;
+    int shown = 0;
     for (int i = chipIndex; i >= 0 && rest > 0; --i) {
         const int value = model->raiseChips[i];
         if (value <= 0) {
             continue;
         }
         const int count = rest / value;
-        for (int n = 0; n < count && chips_; ++n) {
+        for (int n = 0; n < count && chips_ && shown < kMaxPotChips; ++n, ++shown) {
             chips_->sendBet(-1, value, 0);
         }
         rest -= count * value;
@@ -1070,9 +1076,11 @@ void Room::handler_server_combination_tip_uc(JPacket& packet) {
         if (seats_[0]) {
             seats_[0]->setRmb(model->rmb);
         }
-        PlayerModel& own = model->players[model->seatid];
-        if (own.uid == model->uid) {
-            own.rmb = model->rmb;
+        // Looked up, not indexed: a seat id outside the table must not add a
+        // seat record.
+        const auto own = model->players.find(model->seatid);
+        if (own != model->players.end() && own->second.uid == model->uid) {
+            own->second.rmb = model->rmb;
         }
     }
     switch (JsonRead::intOf(message, "type")) {
