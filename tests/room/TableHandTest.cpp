@@ -87,6 +87,8 @@ TEST_F(TableHandTest, AnOwnSeatOutsideTheTableAddsNoSeatRecord) {
         feed(R"({"cmd":4006,"seatid":)" + std::to_string(seatid) + R"(,"state":0,"players":[)" +
              player(1, 8002, 2) + "]}");
         feed(R"({"cmd":4067,"tips":2,"rmb":9,"type":0})");
+        feed(R"({"cmd":4012,"action":2004,"holes":[1,2,3]})");
+        feed(R"({"cmd":4022,"prop_id":3001,"change_card":1,"holes":[4,5,6]})");
         toasts();
         EXPECT_EQ(model_->rmb, 9);
         for (const auto& [seat, record] : model_->players) {

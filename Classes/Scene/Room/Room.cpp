@@ -390,6 +390,12 @@ bool validSeat(int seatid) {
     return seatid >= 0 && seatid < Room::kSeats;
 }
 
+// The player's own seat record; null while his seat id is outside the table,
+// so that a message about it adds no record.
+PlayerModel* ownSeat(KazModel* model) {
+    return validSeat(model->seatid) ? &model->players[model->seatid] : nullptr;
+}
+
 // The n-th value of an array as an int, 0 when missing.
 int cardAt(const Json::Value& cards, int index) {
     return JsonRead::intAt(cards, index);
@@ -1076,11 +1082,9 @@ void Room::handler_server_combination_tip_uc(JPacket& packet) {
         if (seats_[0]) {
             seats_[0]->setRmb(model->rmb);
         }
-        // Looked up, not indexed: a seat id outside the table must not add a
-        // seat record.
-        const auto own = model->players.find(model->seatid);
-        if (own != model->players.end() && own->second.uid == model->uid) {
-            own->second.rmb = model->rmb;
+        PlayerModel* own = ownSeat(model);
+        if (own && own->uid == model->uid) {
+            own->rmb = model->rmb;
         }
     }
     switch (JsonRead::intOf(message, "type")) {
@@ -1146,7 +1150,7 @@ void Room::showPlayerCards() {
             RoomTip* tips = tips_;
             runAfter(this, delay, [tips, position] { tips->setCompleteVisible(position, false); });
         }
-        if (isMyPlayer(seatid) && model->players[seatid].uid == model->uid) {
+        if (validSeat(seatid) && isMyPlayer(seatid) && model->players[seatid].uid == model->uid) {
             AchievementModel::getInstance()->roomGetCardType(type);
         }
     };
@@ -1621,7 +1625,11 @@ void Room::handler_server_bet_succ_bc(JPacket& packet) {
 void Room::handler_server_bet_succ_uc(JPacket& packet) {
     KazModel* model = KazModel::getInstance();
     const Json::Value& message = packet.tojson();
-    PlayerModel& own = model->players[model->seatid];
+    PlayerModel* ownRecord = ownSeat(model);
+    if (!ownRecord) {
+        return;
+    }
+    PlayerModel& own = *ownRecord;
     own.see = 1;
     if (JsonRead::intOf(message, "action") != 2004) {
         return;
@@ -1690,7 +1698,11 @@ void Room::handler_server_use_prop_uc(JPacket& packet) {
     if (JsonRead::intOf(message, "prop_id") != 3001) {
         return;
     }
-    PlayerModel& own = model->players[model->seatid];
+    PlayerModel* ownRecord = ownSeat(model);
+    if (!ownRecord) {
+        return;
+    }
+    PlayerModel& own = *ownRecord;
     own.change_card = JsonRead::intOf(message, "change_card");
     own.is_change = JsonRead::intOf(message, "is_change");
     const Json::Value& holes = JsonRead::member(message, "holes");
