@@ -60,6 +60,8 @@ template <class Table, class AfterStep>
 void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data, size_t size,
           AfterStep afterStep) {
     std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    // Held here: a scene replacement lets go of the table.
+    table->retain();
     const char* at = reinterpret_cast<const char*>(data);
     const char* end = at + size;
     while (at < end && table->isRunning()) {
@@ -79,6 +81,7 @@ void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data
         }
         at = stop == end ? end : stop + 1;
     }
+    table->release();
 }
 
 }  // namespace tablefeed
