@@ -84,7 +84,7 @@ for name in "${targets[@]}"; do
     [ "${faults:-x}" != "0/0/0" ]; then
     failed=1
   fi
-  summary+=("$(printf '%-10s runs %12s   oom/timeout/crash %s   artifacts %s' \
+  summary+=("$(printf '%-12s runs %12s   oom/timeout/crash %s   artifacts %s' \
     "$name" "${done_runs:-?}" "${faults:-?}" "$crashes")")
 done
 
