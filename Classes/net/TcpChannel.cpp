@@ -22,6 +22,13 @@ TcpChannel::TcpChannel(Traits traits, const NetTimings& timings)
     : traits_(traits), timings_(timings), buffer_(FrameReader::kMaxBody) {}
 
 TcpChannel::~TcpChannel() {
+    // Only a channel whose threads never started is ever destroyed: what was
+    // queued for it is freed here, since nothing else will take it.
+    TcpRequest* request = nullptr;
+    while (requests_.pop_msg(request) == 0) {
+        delete request;
+    }
+    reset_response_queue();
     if (semReady_) {
         sem_destroy(&sem_);
     }

@@ -63,6 +63,11 @@ TEST_F(TableHandTest, TheRebuildCopiesAllFiveChipsAndLaysThePotLargestFirst) {
         {"an unmatched stake uses the first chip", {100, 500, 1000, 2000, 5000}, 300, 1500, 15},
         {"a chip worth nothing is passed over", {0, 500, 1000, 2000, 5000}, 500, 1500, 3},
         {"only chips worth nothing", {0, 0, 0, 0, 0}, 0, 1500, 0},
+        {"a pot of two billion shows the most chips",
+         {100, 500, 1000, 2000, 5000},
+         100,
+         2000000000,
+         100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +77,23 @@ TEST_F(TableHandTest, TheRebuildCopiesAllFiveChipsAndLaysThePotLargestFirst) {
         EXPECT_EQ(room_->chips()->chipCount(), c.shown);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(model_->raiseChips[i], c.chips[static_cast<size_t>(i)]) << i;
+        }
+    }
+}
+
+TEST_F(TableHandTest, AnOwnSeatOutsideTheTableAddsNoSeatRecord) {
+    for (int seatid : {-1, 7, 9, 1000}) {
+        SCOPED_TRACE(seatid);
+        feed(R"({"cmd":4006,"seatid":)" + std::to_string(seatid) + R"(,"state":0,"players":[)" +
+             player(1, 8002, 2) + "]}");
+        feed(R"({"cmd":4067,"tips":2,"rmb":9,"type":0})");
+        feed(R"({"cmd":4012,"action":2004,"holes":[1,2,3]})");
+        feed(R"({"cmd":4022,"prop_id":3001,"change_card":1,"holes":[4,5,6]})");
+        toasts();
+        EXPECT_EQ(model_->rmb, 9);
+        for (const auto& [seat, record] : model_->players) {
+            (void)record;
+            EXPECT_TRUE(seat >= 0 && seat < Room::kSeats) << seat;
         }
     }
 }

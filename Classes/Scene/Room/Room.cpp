@@ -399,8 +399,17 @@ void Room::handler_server_login_err_uc(JPacket& packet) {
 
 namespace {
 
+// The most chips a table state's pot is shown with.
+constexpr int kMaxPotChips = 100;
+
 bool validSeat(int seatid) {
     return seatid >= 0 && seatid < Room::kSeats;
+}
+
+// The player's own seat record; null while his seat id is outside the table,
+// so that a message about it adds no record.
+PlayerModel* ownSeat(KazModel* model) {
+    return validSeat(model->seatid) ? &model->players[model->seatid] : nullptr;
 }
 
 // The n-th value of an array as an int, 0 when missing.
@@ -757,15 +766,18 @@ void Room::handler_server_table_info_uc(JPacket& packet) {
             seats_[position]->reset();
         }
     }
-    // The pot as chips, largest first; a chip worth nothing is skipped.
+    // The pot as chips, largest first; a chip worth nothing is skipped. A pot
+    // of more than kMaxPotChips chips shows that many: a server's total must
+    // not become millions of sprites.
     int rest = model->total_bet;
+    int shown = 0;
     for (int i = chipIndex; i >= 0 && rest > 0; --i) {
         const int value = model->raiseChips[i];
         if (value <= 0) {
             continue;
         }
         const int count = rest / value;
-        for (int n = 0; n < count && chips_; ++n) {
+        for (int n = 0; n < count && chips_ && shown < kMaxPotChips; ++n, ++shown) {
             chips_->sendBet(-1, value, 0);
         }
         rest -= count * value;
@@ -1086,9 +1098,9 @@ void Room::handler_server_combination_tip_uc(JPacket& packet) {
         if (seats_[0]) {
             seats_[0]->setRmb(model->rmb);
         }
-        PlayerModel& own = model->players[model->seatid];
-        if (own.uid == model->uid) {
-            own.rmb = model->rmb;
+        PlayerModel* own = ownSeat(model);
+        if (own && own->uid == model->uid) {
+            own->rmb = model->rmb;
         }
     }
     switch (JsonRead::intOf(message, "type")) {
@@ -1154,7 +1166,7 @@ void Room::showPlayerCards() {
             RoomTip* tips = tips_;
             runAfter(this, delay, [tips, position] { tips->setCompleteVisible(position, false); });
         }
-        if (isMyPlayer(seatid) && model->players[seatid].uid == model->uid) {
+        if (validSeat(seatid) && isMyPlayer(seatid) && model->players[seatid].uid == model->uid) {
             AchievementModel::getInstance()->roomGetCardType(type);
         }
     };
@@ -1629,7 +1641,11 @@ void Room::handler_server_bet_succ_bc(JPacket& packet) {
 void Room::handler_server_bet_succ_uc(JPacket& packet) {
     KazModel* model = KazModel::getInstance();
     const Json::Value& message = packet.tojson();
-    PlayerModel& own = model->players[model->seatid];
+    PlayerModel* ownRecord = ownSeat(model);
+    if (!ownRecord) {
+        return;
+    }
+    PlayerModel& own = *ownRecord;
     own.see = 1;
     if (JsonRead::intOf(message, "action") != 2004) {
         return;
@@ -1698,7 +1714,11 @@ void Room::handler_server_use_prop_uc(JPacket& packet) {
     if (JsonRead::intOf(message, "prop_id") != 3001) {
         return;
     }
-    PlayerModel& own = model->players[model->seatid];
+    PlayerModel* ownRecord = ownSeat(model);
+    if (!ownRecord) {
+        return;
+    }
+    PlayerModel& own = *ownRecord;
     own.change_card = JsonRead::intOf(message, "change_card");
     own.is_change = JsonRead::intOf(message, "is_change");
     const Json::Value& holes = JsonRead::member(message, "holes");

@@ -1,0 +1,87 @@
+#pragma once
+
+// What the two table targets share: a table on the headless driver, and an
+// input read as a sequence of server messages.
+//
+// Input: one line per step. A line holding a JSON object is a message handed
+// to the table's handler_cmd, then one frame runs; a line holding a number N
+// lets N tenths of a second pass (at most 30 s), so that the table's clocks
+// and actions run; any other line is skipped. The table stops taking
+// messages once it has left the screen (a handler sent the player to the
+// hall), as it stops polling its client then.
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "model/KazModel.h"
+#include "net/HttpAgent.h"
+#include "net/JPacket.h"
+#include "tests/support/HeadlessDriver.h"
+
+namespace tablefeed {
+
+inline void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+// Every server the game could be sent to is a closed port of this machine:
+// a handler that leaves for the hall starts its requests there, and they fail
+// at once without leaving the machine.
+inline void pointServersAtLoopback(KazModel& model) {
+    const std::string closed = "127.0.0.1";
+    HttpAgent* agent = HttpAgent::getInstance();
+    agent->setUrl("http://" + closed + ":1/api.php?");
+    agent->setImageUrl("http://" + closed + ":1/image.php?");
+    agent->setImageUploadUrl("http://" + closed + ":1/upload.php?action=ModifyImage");
+    agent->setImageDownloadUrl("http://" + closed + ":1");
+    model.bigHornIp = closed;
+    model.bigHornPort = 1;
+    model.lotteryIp = closed;
+    model.lotteryPort = 1;
+    for (auto& [id, room] : model.rooms) {
+        (void)id;
+        room.ip = closed;
+        room.port = 1;
+    }
+}
+
+// Feeds the input's steps to `table`; `afterStep` runs after each message.
+template <class Table, class AfterStep>
+void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data, size_t size,
+          AfterStep afterStep) {
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    // Held here: a scene replacement lets go of the table.
+    table->retain();
+    const char* at = reinterpret_cast<const char*>(data);
+    const char* end = at + size;
+    while (at < end && table->isRunning()) {
+        const char* stop = std::find(at, end, '\n');
+        Json::Value value;
+        if (reader->parse(at, stop, &value, nullptr)) {
+            if (value.isObject()) {
+                JPacket packet;
+                packet.tojson() = value;
+                check(table->handler_cmd(packet) == 0);
+                driver.frames(1);
+                afterStep();
+            } else if (value.isNumeric()) {
+                const double tenths = std::clamp(value.asDouble(), 0.0, 300.0);
+                driver.advance(tenths / 10);
+            }
+        }
+        at = stop == end ? end : stop + 1;
+    }
+    table->release();
+}
+
+}  // namespace tablefeed
