@@ -94,13 +94,17 @@ TEST_F(ReportTest, SubmittingChecksTheReasonAndTheGoldThenSendsAndTakesTheAnswer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model_->money = c.money;
-        api_.script("JuBao", {Reply::json(c.answer)});
+        // Held until the spinner has been seen: a quick answer would take it
+        // away within the same frames.
+        api_.holdAgain();
+        api_.script("JuBao", {Reply::json(c.answer).heldBack()});
         const size_t before = api_.requestsFor("JuBao").size();
         open();
         typeReason(c.reason);
         submit();
         if (c.sent) {
             EXPECT_TRUE(spinning()) << "the spinner covers the scene while the report is out";
+            api_.release();
             ASSERT_TRUE(pump([&] {
                 return api_.requestsFor("JuBao").size() > before && !spinning();
             })) << driver().dump();

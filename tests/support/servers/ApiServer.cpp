@@ -491,6 +491,11 @@ void ApiServer::release() {
     changed_.notify_all();
 }
 
+void ApiServer::holdAgain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = false;
+}
+
 void ApiServer::serveApi(Request& request, int& status, std::string& body) {
     if (!request.query.empty() && request.query.front().first == "action" &&
         request.query.front().second == kTestPayAction) {

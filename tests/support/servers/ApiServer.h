@@ -120,6 +120,8 @@ public:
 
     // Lets every answer kept back by heldBack() go, now and from now on.
     void release();
+    // Keeps answers marked heldBack() back again, until the next release().
+    void holdAgain();
 
     // Until `count` requests have arrived (answered or not).
     bool waitForArrivals(size_t count, ms timeout = kWait) const;
