@@ -11,7 +11,7 @@
 #   TARGET  frame, http, ... (default: every fuzz/*Fuzz.cpp)
 #
 # Each target starts from its committed corpus (fuzz/corpus/NAME) and keeps
-# what it finds in build-fuzz/work/NAME, so the committed corpus changes only
+# what it finds in build-fuzz/corpus-runs/NAME, so the committed corpus changes only
 # by hand. Crashing inputs land in build-fuzz/artifacts/NAME; the log of each
 # run is build-fuzz/logs/NAME.log. Exits non-zero when any target crashed,
 # leaked or did not run.
@@ -62,7 +62,7 @@ mkdir -p "$build/logs"
 failed=0
 summary=()
 for name in "${targets[@]}"; do
-  work=$build/work/$name
+  work=$build/corpus-runs/$name
   artifacts=$build/artifacts/$name
   log=$build/logs/$name.log
   mkdir -p "$work" "$artifacts"
