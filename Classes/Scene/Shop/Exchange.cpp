@@ -95,21 +95,11 @@ void Exchange::update(float) {
 }
 
 void Exchange::ItemDown(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(true);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, true);
 }
 
 void Exchange::ItemUp(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(false);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, false);
 }
 
 void Exchange::ItemClick(int tag) {

@@ -180,21 +180,11 @@ void OnlineShop::initList() {
 }
 
 void OnlineShop::ItemDown(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(true);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, true);
 }
 
 void OnlineShop::ItemUp(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(false);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, false);
 }
 
 void OnlineShop::ItemClick(int tag) {

@@ -104,21 +104,11 @@ void Props::showList() {
 }
 
 void Props::ItemDown(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(true);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, true);
 }
 
 void Props::ItemUp(int tag) {
-    auto* view = dynamic_cast<MyListView*>(getChildByTag(kListTag));
-    if (eng::Layer* item = view ? view->getItem(tag) : nullptr) {
-        if (eng::Node* highlight = item->getChildByTag(kHighlightTag)) {
-            highlight->setVisible(false);
-        }
-    }
+    shopparts::setRowHighlight(this, kListTag, tag, kHighlightTag, false);
 }
 
 void Props::ItemClick(int tag) {

@@ -11,6 +11,7 @@
 #include "utils/JsonRead.h"
 #include "utils/TextFormat.h"
 #include "utils/Utils.h"
+#include "widgets/MyListView.h"
 
 namespace shopparts {
 
@@ -52,6 +53,15 @@ std::vector<int> displayOrder(const Json::Value& list) {
 std::string confirmText(const char* key, int price, const std::string& name) {
     return Utils::cutAtCharacter(TextFormat::format(KazModel::getStr(key), {price, name}),
                                  kConfirmBytes);
+}
+
+void setRowHighlight(eng::Node* page, int listTag, int rowTag, int highlightTag, bool shown) {
+    auto* view = dynamic_cast<MyListView*>(page->getChildByTag(listTag));
+    if (eng::Layer* item = view ? view->getItem(rowTag) : nullptr) {
+        if (eng::Node* highlight = item->getChildByTag(highlightTag)) {
+            highlight->setVisible(shown);
+        }
+    }
 }
 
 Balances addBalanceBar(eng::Node* page, float stripY, bool tagged) {

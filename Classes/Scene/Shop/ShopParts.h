@@ -42,6 +42,11 @@ std::vector<int> displayOrder(const Json::Value& list);
 // The text of `key` with the price and the name put in, cut for the dialog.
 std::string confirmText(const char* key, int price, const std::string& name);
 
+// Shows or hides the highlight (child `highlightTag`) of the list row
+// `rowTag` in the page's list view (child `listTag`); nothing when either is
+// missing.
+void setRowHighlight(eng::Node* page, int listTag, int rowTag, int highlightTag, bool shown);
+
 // The labels of a balance bar.
 struct Balances {
     eng::LabelTTF* gold = nullptr;
