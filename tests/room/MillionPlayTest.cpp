@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -599,6 +600,17 @@ TEST_F(MillionPlayTest, SeatChangesReachTheSeatsAndTheMappingTurnsOnTheOwnSeat) 
     EXPECT_EQ(million_->players[4].uid, -1);
     EXPECT_NE(table_->seat(2)->getUid(), 104);
     EXPECT_EQ(table_->seat(0)->getUid(), kOwnUid);
+}
+
+TEST_F(MillionPlayTest, ATableStateNamingAnOwnSeatTheTableDoesNotHaveLeavesThePlayerWatching) {
+    for (const int seatid : {7, 27, -2, std::numeric_limits<int>::max()}) {
+        feed(tableState(0, 0, -1, 0, {seatEntry(1, 101, 3000000)}, seatid));
+        EXPECT_EQ(million_->mySeatId, -1) << seatid;
+        EXPECT_EQ(million_->prevSeatId, -1) << seatid;
+        // Audience: positions are seat ids.
+        EXPECT_EQ(table_->seat(1)->getUid(), 101) << seatid;
+        EXPECT_FALSE(button(Buttons::kCallTag)->isVisible()) << seatid;
+    }
 }
 
 TEST_F(MillionPlayTest, ExtraCardsHoldThePollUntilTheyHaveLanded) {

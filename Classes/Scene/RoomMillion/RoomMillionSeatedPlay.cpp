@@ -226,7 +226,9 @@ void RoomMillionScene::handler_server_table_info_uc(JPacket& packet) {
     million->maxRounds = 20;
 
     audienceCountdown = JsonRead::intOf(message, "betting_timer_stamp");
-    million->mySeatId = JsonRead::intOf(message, "seatid");
+    // A seat the table does not have counts as none: the player watches.
+    const int ownSeat = JsonRead::intOf(message, "seatid");
+    million->mySeatId = anySeat(ownSeat) ? ownSeat : -1;
     million->prevSeatId = million->mySeatId;
     million->bettingType = JsonRead::intOf(message, "betting_type");
     if (buttons_) {
