@@ -27,16 +27,7 @@ void checkModel() {
     tablefeed::check(model.chatRecord.size() <= 4);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = [] {
-        eng::setLogToStderr(false);
-        TcpClient::getInstance()->init();
-        return true;
-    }();
-    (void)once;
-    testsupport::HeadlessDriver driver;
+void setUpModel() {
     KazModel& model = *KazModel::getInstance();
     model.init();
     static const eng::PlistValue texts = eng::readPlistDictionary("Language/string.xml");
@@ -49,14 +40,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int chips[] = {100, 500, 1000, 2000, 5000};
     std::copy(std::begin(chips), std::end(chips), room.info);
     tablefeed::pointServersAtLoopback(model);
+}
 
-    Room* table = Room::create();
-    tablefeed::check(table != nullptr);
-    driver.runLayer(table);
-    driver.frames(1);
-    // The messages come from the input, not from the client.
-    table->unschedule(eng::selector(&Room::updateGame));
-    tablefeed::feed(driver, table, data, size, checkModel);
+}  // namespace
+
+// libFuzzer's start-up: tables live on across inputs (TableFeed.h).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tablefeed::keepTables() = true;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool once = [] {
+        eng::setLogToStderr(false);
+        TcpClient::getInstance()->init();
+        return true;
+    }();
+    (void)once;
+    Room* table =
+        tablefeed::tableForInput<Room>(setUpModel, [](testsupport::HeadlessDriver& driver) {
+            Room* room = Room::create();
+            if (room) {
+                driver.runLayer(room);
+                driver.frames(1);
+                // The messages come from the input, not from the client.
+                room->unschedule(eng::selector(&Room::updateGame));
+            }
+            return room;
+        });
+    tablefeed::feed(tablefeed::driver(), table, data, size, checkModel);
     checkModel();
     TcpClient::getInstance()->reset_response_queue();
     return 0;

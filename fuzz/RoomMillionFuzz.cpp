@@ -34,16 +34,7 @@ void checkModel() {
     tablefeed::check(million.chatHistory.size() <= 30);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = [] {
-        eng::setLogToStderr(false);
-        RoomMillionTcpClient::getInstance()->init();
-        return true;
-    }();
-    (void)once;
-    testsupport::HeadlessDriver driver;
+void setUpModel() {
     KazModel& model = *KazModel::getInstance();
     model.init();
     static const eng::PlistValue texts = eng::readPlistDictionary("Language/string.xml");
@@ -56,12 +47,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.rooms[RoomMillionModel::kRoomId].id = RoomMillionModel::kRoomId;
     tablefeed::pointServersAtLoopback(model);
     RoomMillionModel::getInstance()->init();
+}
 
-    RoomMillionScene* table = RoomMillionScene::create();
-    tablefeed::check(table != nullptr);
-    driver.runLayer(table);
-    driver.frames(1);
-    tablefeed::feed(driver, table, data, size, checkModel);
+}  // namespace
+
+// libFuzzer's start-up: tables live on across inputs (TableFeed.h).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tablefeed::keepTables() = true;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool once = [] {
+        eng::setLogToStderr(false);
+        RoomMillionTcpClient::getInstance()->init();
+        return true;
+    }();
+    (void)once;
+    RoomMillionScene* table = tablefeed::tableForInput<RoomMillionScene>(
+        setUpModel, [](testsupport::HeadlessDriver& driver) {
+            RoomMillionScene* scene = RoomMillionScene::create();
+            if (scene) {
+                driver.runLayer(scene);
+                driver.frames(1);
+            }
+            return scene;
+        });
+    tablefeed::feed(tablefeed::driver(), table, data, size, checkModel);
     checkModel();
     RoomMillionTcpClient::getInstance()->reset_response_queue();
     return 0;

@@ -9,6 +9,13 @@
 // and actions run; any other line is skipped. The table stops taking
 // messages once it has left the screen (a handler sent the player to the
 // hall), as it stops polling its client then.
+//
+// Under libFuzzer a table lives on across inputs (kInputsPerTable of them, or
+// until a message sends the player away): building one costs far more than
+// most inputs, and an input then meets the table in whatever state the inputs
+// before left it, as a table meets its messages. A crash that needs that
+// state does not come back when its input alone is run; the corpus replay,
+// without libFuzzer, builds a fresh table for every input.
 
 #include <json/json.h>
 
@@ -20,7 +27,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "model/KazModel.h"
 #include "net/HttpAgent.h"
 #include "net/JPacket.h"
@@ -55,6 +64,66 @@ inline void pointServersAtLoopback(KazModel& model) {
     }
 }
 
+// Whether tables live on across inputs (see above): libFuzzer's start-up
+// switches it on, the replay leaves it off.
+inline bool& keepTables() {
+    static bool keep = false;
+    return keep;
+}
+
+constexpr int kInputsPerTable = 500;
+
+// The run's one driver, kept so that the pictures and sprite sheets the
+// tables load are read once.
+inline testsupport::HeadlessDriver& driver() {
+    static testsupport::HeadlessDriver running;
+    return running;
+}
+
+// The table for the next input: the last one while it lives on, else one on a
+// fresh engine, where `setUp` puts the model in place and `build` makes the
+// table and shows it.
+template <class Table, class SetUp, class Build>
+Table* tableForInput(SetUp setUp, Build build) {
+    static Table* table = nullptr;
+    static int inputs = 0;
+    static bool first = true;
+    if (table && (!keepTables() || !table->isRunning() || inputs >= kInputsPerTable)) {
+        table->release();
+        table = nullptr;
+    }
+    if (!table) {
+        if (!first) {
+            driver().restart();
+        }
+        first = false;
+        inputs = 0;
+        setUp();
+        table = build(driver());
+        check(table != nullptr);
+        table->retain();
+    }
+    ++inputs;
+    return table;
+}
+
+// Lets time pass with the scene hidden, so that the frames run the clocks and
+// actions without drawing, then draws one frame.
+inline void passTime(testsupport::HeadlessDriver& driver, double seconds) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        driver.advance(seconds);
+        return;
+    }
+    scene->retain();
+    const bool visible = scene->isVisible();
+    scene->setVisible(false);
+    driver.advance(seconds);
+    scene->setVisible(visible);
+    scene->release();
+    driver.frames(1);
+}
+
 // Feeds the input's steps to `table`; `afterStep` runs after each message.
 template <class Table, class AfterStep>
 void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data, size_t size,
@@ -76,7 +145,7 @@ void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data
                 afterStep();
             } else if (value.isNumeric()) {
                 const double tenths = std::clamp(value.asDouble(), 0.0, 300.0);
-                driver.advance(tenths / 10);
+                passTime(driver, tenths / 10);
             }
         }
         at = stop == end ? end : stop + 1;

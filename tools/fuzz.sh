@@ -10,6 +10,9 @@
 #   -w  parallel fuzzing processes (libFuzzer's -fork; default: all cores)
 #   TARGET  frame, http, ... (default: every fuzz/*Fuzz.cpp)
 #
+# A target's own libFuzzer flags, if any, stand in fuzz/NAME.flags (lines
+# starting with # are comments).
+#
 # Each target starts from its committed corpus (fuzz/corpus/NAME) and keeps
 # what it finds in build-fuzz/corpus-runs/NAME, so the committed corpus changes only
 # by hand. Crashing inputs land in build-fuzz/artifacts/NAME; the log of each
@@ -26,7 +29,7 @@ while getopts "t:r:w:h" opt; do
     t) seconds=$OPTARG ;;
     r) runs=$OPTARG ;;
     w) workers=$OPTARG ;;
-    *) sed -n '2,17p' "$0"; exit 2 ;;
+    *) sed -n '2,20p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -71,9 +74,13 @@ for name in "${targets[@]}"; do
   # they find, keeps count of every execution and goes on past a crash, so
   # the count of crashes is complete. A leak ends a child like a crash; an
   # input that takes longer than 25 s counts as a time-out.
+  flags=()
+  if [ -f "fuzz/$name.flags" ]; then
+    read -r -a flags <<<"$(grep -v '^#' "fuzz/$name.flags" | tr '\n' ' ')"
+  fi
   status=0
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/${name}_fuzz" -fork="$workers" -ignore_crashes=1 -timeout=25 "${limit[@]}" \
+    "$build/fuzz/${name}_fuzz" -fork="$workers" -ignore_crashes=1 -timeout=25 "${limit[@]}" "${flags[@]}" \
     -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   # The parent's last progress line: "#RUNS: cov: ... oom/timeout/crash: A/B/C ...".
   line=$(grep -E '^#[0-9]+: ' "$log" | tail -n 1 || true)

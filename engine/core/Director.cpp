@@ -354,7 +354,7 @@ void Director::mainLoop(float dt) {
     ++totalFrames_;
 }
 
-void Director::reset() {
+void Director::reset(Caches caches) {
     end();
     ended_ = false;
     scheduler_->unscheduleAll();
@@ -365,8 +365,10 @@ void Director::reset() {
     NotificationCenter::getInstance().removeAllObservers();
     MainThreadQueue::getInstance().clear();
     AudioEngine::getInstance().reset();
-    TextureCache::getInstance().removeAllTextures();
-    SpriteFrameCache::getInstance().removeSpriteFrames();
+    if (caches == Caches::Clear) {
+        TextureCache::getInstance().removeAllTextures();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+    }
     AutoreleasePool::getInstance().drain();
     renderer_.clear();
     // The backend's owner installs it again; it may be gone by the next use.

@@ -96,7 +96,10 @@ public:
 
     // Drops every scene, timer, action, handler, cache and pending task, and
     // restores the defaults: each test starts from a fresh engine.
-    void reset();
+    // Caches::Keep keeps the loaded textures and sprite frames, for a long run
+    // of short cases on the same pictures.
+    enum class Caches { Clear, Keep };
+    void reset(Caches caches = Caches::Clear);
 
 private:
     Director();

@@ -61,8 +61,24 @@ std::string HeadlessDriver::assetDir() {
 }
 
 HeadlessDriver::HeadlessDriver() : writablePath_(makeTempDir()) {
+    start(false);
+}
+
+void HeadlessDriver::restart() {
+    // The old scene exits while the backends it may call are still in place.
+    eng::Director::getInstance()->reset(eng::Director::Caches::Keep);
+    backend_ = eng::NullBackend();
+    audio_.clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(writablePath_, ec)) {
+        std::filesystem::remove_all(entry.path(), ec);
+    }
+    start(true);
+}
+
+void HeadlessDriver::start(bool keepPictures) {
     eng::Director* director = eng::Director::getInstance();
-    director->reset();
+    director->reset(keepPictures ? eng::Director::Caches::Keep : eng::Director::Caches::Clear);
     director->setBackend(&backend_);
     eng::AudioEngine::getInstance().setBackend(&audio_);
     director->setAnimationInterval(kFrame);

@@ -31,6 +31,11 @@ public:
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
 
+    // Starts again from a fresh engine as a new driver would, keeping only the
+    // loaded pictures and sprite frames: for a long run of short cases, such
+    // as a fuzz target's inputs.
+    void restart();
+
     // Launches an application delegate (its applicationDidFinishLaunching).
     bool startApp(eng::Application& app);
     // Shows a scene, or a layer inside a new scene, as the running scene.
@@ -81,6 +86,7 @@ public:
 
 private:
     void push(const eng::InputEvent& event);
+    void start(bool keepPictures);
 
     eng::NullBackend backend_;
     eng::NullAudio audio_;
