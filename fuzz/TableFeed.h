@@ -5,10 +5,12 @@
 //
 // Input: one line per step. A line holding a JSON object is a message handed
 // to the table's handler_cmd, then one frame runs; a line holding a number N
-// lets N tenths of a second pass (at most 30 s), so that the table's clocks
+// lets N tenths of a second pass (at most 10 s), so that the table's clocks
 // and actions run; any other line is skipped. The table stops taking
 // messages once it has left the screen (a handler sent the player to the
-// hall), as it stops polling its client then.
+// hall), as it stops polling its client then. The frames of an input run
+// with the scene hidden, clocks and actions without drawing; the scene is
+// drawn once the input is through.
 //
 // Under libFuzzer a table lives on across inputs (kInputsPerTable of them, or
 // until a message sends the player away): building one costs far more than
@@ -107,22 +109,33 @@ Table* tableForInput(SetUp setUp, Build build) {
     return table;
 }
 
-// Lets time pass with the scene hidden, so that the frames run the clocks and
-// actions without drawing, then draws one frame.
-inline void passTime(testsupport::HeadlessDriver& driver, double seconds) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        driver.advance(seconds);
-        return;
+// Hides the running scene for as long as it lives, then shows it again and
+// draws one frame.
+class HiddenScene {
+public:
+    explicit HiddenScene(testsupport::HeadlessDriver& driver)
+        : driver_(driver), scene_(eng::Director::getInstance()->getRunningScene()) {
+        if (scene_) {
+            scene_->retain();
+            visible_ = scene_->isVisible();
+            scene_->setVisible(false);
+        }
     }
-    scene->retain();
-    const bool visible = scene->isVisible();
-    scene->setVisible(false);
-    driver.advance(seconds);
-    scene->setVisible(visible);
-    scene->release();
-    driver.frames(1);
-}
+    ~HiddenScene() {
+        if (scene_) {
+            scene_->setVisible(visible_);
+            scene_->release();
+        }
+        driver_.frames(1);
+    }
+    HiddenScene(const HiddenScene&) = delete;
+    HiddenScene& operator=(const HiddenScene&) = delete;
+
+private:
+    testsupport::HeadlessDriver& driver_;
+    eng::Scene* scene_;
+    bool visible_ = true;
+};
 
 // Feeds the input's steps to `table`; `afterStep` runs after each message.
 template <class Table, class AfterStep>
@@ -131,24 +144,27 @@ void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data
     std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     // Held here: a scene replacement lets go of the table.
     table->retain();
-    const char* at = reinterpret_cast<const char*>(data);
-    const char* end = at + size;
-    while (at < end && table->isRunning()) {
-        const char* stop = std::find(at, end, '\n');
-        Json::Value value;
-        if (reader->parse(at, stop, &value, nullptr)) {
-            if (value.isObject()) {
-                JPacket packet;
-                packet.tojson() = value;
-                check(table->handler_cmd(packet) == 0);
-                driver.frames(1);
-                afterStep();
-            } else if (value.isNumeric()) {
-                const double tenths = std::clamp(value.asDouble(), 0.0, 300.0);
-                passTime(driver, tenths / 10);
+    {
+        const HiddenScene hidden(driver);
+        const char* at = reinterpret_cast<const char*>(data);
+        const char* end = at + size;
+        while (at < end && table->isRunning()) {
+            const char* stop = std::find(at, end, '\n');
+            Json::Value value;
+            if (reader->parse(at, stop, &value, nullptr)) {
+                if (value.isObject()) {
+                    JPacket packet;
+                    packet.tojson() = value;
+                    check(table->handler_cmd(packet) == 0);
+                    driver.frames(1);
+                    afterStep();
+                } else if (value.isNumeric()) {
+                    const double tenths = std::clamp(value.asDouble(), 0.0, 100.0);
+                    driver.advance(tenths / 10);
+                }
             }
+            at = stop == end ? end : stop + 1;
         }
-        at = stop == end ? end : stop + 1;
     }
     table->release();
 }
