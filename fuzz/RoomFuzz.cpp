@@ -51,25 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = [] {
-        eng::setLogToStderr(false);
-        TcpClient::getInstance()->init();
-        return true;
-    }();
-    (void)once;
-    Room* table =
-        tablefeed::tableForInput<Room>(setUpModel, [](testsupport::HeadlessDriver& driver) {
-            Room* room = Room::create();
-            if (room) {
-                driver.runLayer(room);
-                driver.frames(1);
-                // The messages come from the input, not from the client.
-                room->unschedule(eng::selector(&Room::updateGame));
-            }
-            return room;
-        });
-    tablefeed::feed(tablefeed::driver(), table, data, size, checkModel);
-    checkModel();
-    TcpClient::getInstance()->reset_response_queue();
+    tablefeed::runInput<Room>(
+        data, size, TcpClient::getInstance(), setUpModel, [] { return Room::create(); },
+        // The messages come from the input, not from the client.
+        [](Room* room) { room->unschedule(eng::selector(&Room::updateGame)); }, checkModel);
     return 0;
 }

@@ -58,23 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = [] {
-        eng::setLogToStderr(false);
-        RoomMillionTcpClient::getInstance()->init();
-        return true;
-    }();
-    (void)once;
-    RoomMillionScene* table = tablefeed::tableForInput<RoomMillionScene>(
-        setUpModel, [](testsupport::HeadlessDriver& driver) {
-            RoomMillionScene* scene = RoomMillionScene::create();
-            if (scene) {
-                driver.runLayer(scene);
-                driver.frames(1);
-            }
-            return scene;
-        });
-    tablefeed::feed(tablefeed::driver(), table, data, size, checkModel);
-    checkModel();
-    RoomMillionTcpClient::getInstance()->reset_response_queue();
+    tablefeed::runInput<RoomMillionScene>(
+        data, size, RoomMillionTcpClient::getInstance(), setUpModel,
+        [] { return RoomMillionScene::create(); }, [](RoomMillionScene*) {}, checkModel);
     return 0;
 }

@@ -83,10 +83,10 @@ inline testsupport::HeadlessDriver& driver() {
 }
 
 // The table for the next input: the last one while it lives on, else one on a
-// fresh engine, where `setUp` puts the model in place and `build` makes the
-// table and shows it.
-template <class Table, class SetUp, class Build>
-Table* tableForInput(SetUp setUp, Build build) {
+// fresh engine, where `setUp` puts the model in place, `create` makes the
+// table, and `shown` is told once it is on the screen.
+template <class Table, class SetUp, class Create, class Shown>
+Table* tableForInput(SetUp setUp, Create create, Shown shown) {
     static Table* table = nullptr;
     static int inputs = 0;
     static bool first = true;
@@ -101,9 +101,12 @@ Table* tableForInput(SetUp setUp, Build build) {
         first = false;
         inputs = 0;
         setUp();
-        table = build(driver());
+        table = create();
         check(table != nullptr);
         table->retain();
+        driver().runLayer(table);
+        driver().frames(1);
+        shown(table);
     }
     ++inputs;
     return table;
@@ -167,6 +170,24 @@ void feed(testsupport::HeadlessDriver& driver, Table* table, const uint8_t* data
         }
     }
     table->release();
+}
+
+// One input of a table target, `client` being the table's connection: the
+// client started once (it never connects), the input fed to the table of
+// tableForInput, the model checked, and what the table sent dropped.
+template <class Table, class Client, class SetUp, class Create, class Shown, class CheckModel>
+void runInput(const uint8_t* data, size_t size, Client* client, SetUp setUp, Create create,
+              Shown shown, CheckModel checkModel) {
+    static const bool once = [client] {
+        eng::setLogToStderr(false);
+        client->init();
+        return true;
+    }();
+    (void)once;
+    Table* table = tableForInput<Table>(setUp, create, shown);
+    feed(driver(), table, data, size, checkModel);
+    checkModel();
+    client->reset_response_queue();
 }
 
 }  // namespace tablefeed
