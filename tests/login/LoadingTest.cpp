@@ -230,6 +230,9 @@ TEST_F(LoadingTest, AfterTheLoginTheBonusOrTheAnnouncementsOpen) {
         {R"(,"is_get":1,"login_days":2)", R"({"ret":0,"data":{"an":{"open":1}}})", "AnnLayer"},
         {R"(,"is_get":0,"login_days":0)", R"({"ret":0,"data":{"an":{"open":1}}})", "AnnLayer"},
         {R"(,"is_get":0,"login_days":0)", R"({"ret":0,"data":{"an":{"open":"1"}}})", nullptr},
+        // Past what an int holds: no announcements, and no crash reading it.
+        {R"(,"is_get":0,"login_days":0)", R"({"ret":0,"data":{"an":{"open":4294967297}}})",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);

@@ -441,6 +441,25 @@ TEST_F(MillionAudienceTest, TheGoUpButtonShowsOnlyForAnIdleAudienceWithAFreeSeat
     EXPECT_FALSE(table_->goingAway) << "another player went down";
 }
 
+TEST_F(MillionAudienceTest, ASeatIdPastWhatAnIntHoldsNamesNoSeat) {
+    tableState(-1, 0, seatEntry(1, 8001));
+    const size_t chats = million_->chatHistory.size();
+    for (const char* seatid : {"99999999999996", "-4294967296", "4294967297"}) {
+        SCOPED_TRACE(seatid);
+        const std::string seat = std::string(R"("seatid":)") + seatid;
+        feed(R"({"cmd":4031,)" + seat + R"(,"uid":8004,"name":"new","money":700000})");
+        feed(R"({"cmd":4016,)" + seat + R"(,"uid":8004,"name":"new","chatid":1})");
+        feed(R"({"cmd":4017,)" + seat + R"(,"faceid":1})");
+        feed(R"({"cmd":4033,)" + seat + "}");
+        ASSERT_EQ(million_->players.count(1), 1u);
+        EXPECT_EQ(million_->players[1].uid, 8001);
+        for (const auto& [id, player] : million_->players) {
+            EXPECT_NE(player.uid, 8004) << id;
+        }
+        EXPECT_EQ(million_->chatHistory.size(), chats);
+    }
+}
+
 TEST_F(MillionAudienceTest, GoingUpHimselfResyncsAndAsksForTheTableAgain) {
     audienceBetting();
     feed(R"({"cmd":4029,"rank":-1,"number":0,"players":[]})");

@@ -79,7 +79,7 @@ std::string hostAt(const std::vector<std::string>& hosts, size_t i) {
 bool announcementsOpen() {
     const Json::Value& an = KazModel::getInstance()->an;
     const Json::Value& open = JsonRead::member(an, "open");
-    return open.isIntegral() && !open.isBool() && open.asInt() == 1;
+    return open.isInt() && !open.isBool() && open.asInt() == 1;
 }
 
 void openDialog(int kind, const std::string& text, eng::Ref* target, eng::SEL_CallFuncI answer) {

@@ -37,7 +37,7 @@ int roundedGold(int gold) {
 // A table seat id (0..4) named by the message, or -1.
 int tableSeat(const Json::Value& message, const char* key = "seatid") {
     const Json::Value& value = JsonRead::member(message, key);
-    if (!value.isIntegral() || value.isBool()) {
+    if (!value.isInt() || value.isBool()) {
         return -1;
     }
     const int seatid = value.asInt();

@@ -40,7 +40,7 @@ constexpr int kPhrases = 15;
 // A seat id a message may name: 0..6, or -1 where `audience` allows it.
 bool validSeat(const Json::Value& message, const char* key, bool audience, int& seatid) {
     const Json::Value& value = JsonRead::member(message, key);
-    if (!value.isIntegral() || value.isBool()) {
+    if (!value.isInt() || value.isBool()) {
         return false;
     }
     seatid = value.asInt();
