@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,14 @@ public:
     static bool isWholeCharacter(const std::string& text, size_t pos);
     // The text cut to at most `maxBytes` bytes without splitting a character.
     static std::string cutAtCharacter(const std::string& text, size_t maxBytes);
+
+    // --- gold ---
+    // An amount worked out in 64 bits, kept within an int: figures from a
+    // server can be anything, and an int that overflows is undefined.
+    static int saturated(long long amount) {
+        return static_cast<int>(std::clamp<long long>(amount, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    }
 
     // --- amount texts ---
     // The plain decimal amount; "0" for 0 or below.

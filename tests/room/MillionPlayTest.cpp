@@ -248,6 +248,14 @@ TEST_F(MillionPlayTest, AntesThrowTheStakeInCoinsOfTheBetOr20000) {
     }
 }
 
+TEST_F(MillionPlayTest, AnAnteBeyondWhatAnIntHoldsStopsAtItsLimits) {
+    feed(tableState(2, 0, -1, 0, {seatEntry(0, 100, 500000)}));
+    million_->players[0].money = std::numeric_limits<int>::min() + 5;
+    handStart(1500000000, 1500000000, {0});
+    EXPECT_EQ(million_->players[0].bet, std::numeric_limits<int>::max());
+    EXPECT_EQ(million_->players[0].money, std::numeric_limits<int>::min());
+}
+
 TEST_F(MillionPlayTest, EachOwnActionSendsItsRequestAndThrowsItsCoins) {
     struct Case {
         const char* name;

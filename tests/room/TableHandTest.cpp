@@ -1,6 +1,8 @@
 // The classic table's layers and the hand as its handlers run it: seats,
 // the full rebuild, the deal, the end of both kinds of hand, chat.
 
+#include <limits>
+
 #include "Scene/Hall/GameHall.h"
 #include "Scene/Room/RoomBalance.h"
 #include "Scene/Room/RoomInfo.h"
@@ -320,6 +322,14 @@ TEST_F(TableHandTest, ASitDownStartsFromAnEmptyRecord) {
     EXPECT_EQ(model_->players[3].is_double2, 0);
     EXPECT_EQ(model_->players[3].bet, 0);
     EXPECT_EQ(room_->seat(3)->getUid(), 8004);
+}
+
+TEST_F(TableHandTest, AnAnteTakesNoSeatsGoldPastWhatAnIntHolds) {
+    seatPlayers(0, player(0, kOwnUid, 1) + "," + player(2, 8003, 2));
+    model_->players[2].money = std::numeric_limits<int>::min() + 50;
+    feed(R"({"cmd":4009,"cur_round":1,"cur_bet":100,"total_bet":200,"seatids":[0,2]})");
+    EXPECT_EQ(model_->players[2].money, std::numeric_limits<int>::min());
+    EXPECT_EQ(model_->players[0].money, 50000 - 100);
 }
 
 TEST_F(TableHandTest, InResyncModeAndForUnknownCommandsNothingChanges) {

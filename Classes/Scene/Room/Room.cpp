@@ -1023,7 +1023,7 @@ void Room::handler_server_game_start_bc(JPacket& packet) {
         }
         Sound::getInstance()->playGameEffect(9, 0);
         PlayerModel& player = model->players[seatid];
-        player.money -= model->cur_bet;
+        player.money = Utils::saturated(static_cast<long long>(player.money) - model->cur_bet);
         player.bet = model->cur_bet;
         player.ready = 1;
         player.betting = 1;

@@ -24,6 +24,7 @@
 #include "model/AchievementModel.h"
 #include "model/KazModel.h"
 #include "utils/JsonRead.h"
+#include "utils/Utils.h"
 
 // Seated play: the hand at the table, from the table state and the seat
 // changes to the antes, the turns, the own actions and the reset after the
@@ -567,7 +568,8 @@ void RoomMillionScene::handler_server_game_start_bc(JPacket& packet) {
     // Antes.
     const Json::Value& seatids = JsonRead::member(message, "seatids");
     const int seats = JsonRead::sizeOf(seatids);
-    const int stake = JsonRead::intOf(message, "first_charge") + million->currentBet;
+    const int stake = Utils::saturated(
+        static_cast<long long>(JsonRead::intOf(message, "first_charge")) + million->currentBet);
     const int unit = million->currentBet > kAnteUnit ? million->currentBet : kAnteUnit;
     for (int i = 0; i < seats; ++i) {
         const int seatid = JsonRead::intAt(seatids, i);
@@ -584,7 +586,7 @@ void RoomMillionScene::handler_server_game_start_bc(JPacket& packet) {
         Sound::getInstance()->playGameEffect(kChipEffect, player->sex);
         player->bet = stake;
         player->ready = 1;
-        player->money -= stake;
+        player->money = Utils::saturated(static_cast<long long>(player->money) - stake);
         player->see = 0;
         player->status = 0;
         player->betting = 1;
