@@ -26,6 +26,7 @@
 #include "net/JPacket.h"
 #include "net/RoomMillionTcpClient.h"
 #include "tests/net/NetTestHelpers.h"
+#include "tests/room/ReceivedBefore.h"
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/servers/FrameServer.h"
@@ -124,24 +125,10 @@ protected:
     // Messages the server got with this "cmd", once a 1009 sent after them
     // has arrived.
     std::vector<Json::Value> sent(int cmd) {
-        const size_t refreshes = testsupport::hall::received(*server_, 1009).size();
-        table_->updateFromBuyMoney(0);
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (testsupport::hall::received(*server_, 1009).size() <= refreshes &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_GT(testsupport::hall::received(*server_, 1009).size(), refreshes);
-        return testsupport::hall::received(*server_, cmd);
+        return tabletest::receivedBefore(
+            *server_, [this] { table_->updateFromBuyMoney(0); }, cmd);
     }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> texts;
-        for (const testsupport::JavaCall& call : testsupport::javaCallsNamed("showToast")) {
-            texts.push_back(call.args.empty() ? "" : call.args[0]);
-        }
-        testsupport::clearJavaCalls();
-        return texts;
-    }
+    static std::vector<std::string> toasts() { return testsupport::takeToasts(); }
     eng::Node* button(int tag) const { return table_->buttons()->getChildByTag(tag); }
     bool betShown(int position) const {
         eng::Node* bet = button(RoomMillionButtonLayer::kBetTagBase + position);

@@ -32,6 +32,7 @@
 #include "net/RoomMillionTcpClient.h"
 #include "tests/net/NetTestHelpers.h"
 #include "tests/room/MillionFixture.h"
+#include "tests/room/ReceivedBefore.h"
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/servers/FrameServer.h"
@@ -160,15 +161,8 @@ protected:
     // What the server got with this "cmd", once a refresh request (1009) sent
     // last has arrived: everything sent before it is in.
     std::vector<Json::Value> sent(int cmd) {
-        const size_t refreshes = testsupport::hall::received(*server_, 1009).size();
-        table_->updateFromBuyMoney(0);
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (testsupport::hall::received(*server_, 1009).size() <= refreshes &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_GT(testsupport::hall::received(*server_, 1009).size(), refreshes);
-        return testsupport::hall::received(*server_, cmd);
+        return tabletest::receivedBefore(
+            *server_, [this] { table_->updateFromBuyMoney(0); }, cmd);
     }
     // The betting actions the server got since the last call.
     std::vector<Json::Value> newActions() {
@@ -177,14 +171,7 @@ protected:
         actionsSeen_ = all.size();
         return fresh;
     }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> texts;
-        for (const testsupport::JavaCall& call : testsupport::javaCallsNamed("showToast")) {
-            texts.push_back(call.args.empty() ? "" : call.args[0]);
-        }
-        testsupport::clearJavaCalls();
-        return texts;
-    }
+    static std::vector<std::string> toasts() { return testsupport::takeToasts(); }
 
     MyButton* button(int tag) const {
         return dynamic_cast<MyButton*>(table_->buttons()->getChildByTag(tag));

@@ -25,6 +25,7 @@
 #include "net/JPacket.h"
 #include "net/TcpClient.h"
 #include "tests/net/NetTestHelpers.h"
+#include "tests/room/ReceivedBefore.h"
 #include "tests/support/FastNetTimings.h"
 #include "tests/support/JvmFixture.h"
 #include "tests/support/servers/FrameServer.h"
@@ -110,24 +111,10 @@ protected:
     // What the server got with this "cmd", after a refresh request (1009)
     // sent last has arrived: everything sent before it is in.
     std::vector<Json::Value> sent(int cmd) {
-        const size_t refreshes = testsupport::hall::received(*server_, 1009).size();
-        room_->updateFromBuyMoney(0);
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (testsupport::hall::received(*server_, 1009).size() <= refreshes &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_GT(testsupport::hall::received(*server_, 1009).size(), refreshes);
-        return testsupport::hall::received(*server_, cmd);
+        return tabletest::receivedBefore(
+            *server_, [this] { room_->updateFromBuyMoney(0); }, cmd);
     }
-    std::vector<std::string> toasts() {
-        std::vector<std::string> texts;
-        for (const testsupport::JavaCall& call : testsupport::javaCallsNamed("showToast")) {
-            texts.push_back(call.args.empty() ? "" : call.args[0]);
-        }
-        testsupport::clearJavaCalls();
-        return texts;
-    }
+    std::vector<std::string> toasts() { return testsupport::takeToasts(); }
     // The effects asked for since the last call.
     std::vector<std::string> effects() {
         std::vector<std::string> names;

@@ -181,6 +181,15 @@ void clearJavaCalls() {
     eng::JniHelper::callStatic<void>(kMiscHelperClass, "clearRecordedCalls", "()V");
 }
 
+std::vector<std::string> takeToasts() {
+    std::vector<std::string> texts;
+    for (const JavaCall& call : javaCallsNamed("showToast")) {
+        texts.push_back(call.args.empty() ? "" : call.args[0]);
+    }
+    clearJavaCalls();
+    return texts;
+}
+
 std::string fireNativeOnJavaThread(const std::string& name, int first, int second) {
     eng::JniMethodInfo info;
     if (!eng::JniHelper::getStaticMethodInfo(info, kMiscHelperClass, "fireNative",

@@ -35,6 +35,8 @@ void PrintTo(const JavaCall& call, std::ostream* out);
 std::vector<JavaCall> javaCalls();
 std::vector<JavaCall> javaCallsNamed(const std::string& method);
 void clearJavaCalls();
+// The texts of the showToast calls so far, the whole record forgotten.
+std::vector<std::string> takeToasts();
 
 // Java's UTF-16 text as UTF-8, unit by unit as the VM holds it, without the
 // engine's conversions. A lone surrogate, which UTF-8 has no form for, is
