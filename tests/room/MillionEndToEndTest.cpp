@@ -147,21 +147,7 @@ TEST_F(MillionEndToEndTest, WatchBetGoUpPlayTipSurviveADropGoDownLeaveAndHearThe
     // Out through the leave pop-up; a result reaches the hall.
     driver().pressBack();
     driver().advance(0.5);
-    eng::Node* back = scene()->getChildByTag(RoomMillionBackLayer::kTag);
-    ASSERT_NE(back, nullptr) << driver().dump();
-    eng::Node* panel = back->getChildByTag(RoomMillionBackLayer::kContainerTag);
-    ASSERT_NE(panel, nullptr);
-    eng::Node* leave = panel->getChildByTag(RoomMillionBackLayer::kLeaveTag);
-    ASSERT_NE(leave, nullptr) << driver().dump(back);
-    const eng::Point at = panel->convertToWorldSpace(leave->getPosition());
-    driver().tap(at.x, at.y);
-    ASSERT_TRUE(pump([&] { return showsHall(); }));
-    ASSERT_TRUE(waitSent(1021, 1));
-    ASSERT_TRUE(waitSent(1014, 1));
-    takeJavaCalls();
-    ASSERT_TRUE(
-        push({MillionScript::win(2300000, 300000)}, [&] { return model_->money == 2300000; }));
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{"恭喜你，本场比赛压中300000"});
+    leaveAndHearAResult();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "Scene/Load/LoginIntake.h"
 #include "Scene/Room/LoadTable.h"
+#include "Scene/RoomMillion/RoomMillionBackLayer.h"
 #include "Scene/RoomMillion/RoomMillionModel.h"
 #include "Scene/RoomMillion/RoomMillionScene.h"
 #include "net/JPacket.h"
@@ -158,6 +159,26 @@ protected:
             texts.push_back(call.args.empty() ? "" : call.args[0]);
         }
         return texts;
+    }
+    // With the leave pop-up open: its leave button tapped, the player back in
+    // the hall sending 1021 and 1014, and a result pushed there becoming his
+    // gold and a toast.
+    void leaveAndHearAResult() {
+        eng::Node* back = scene()->getChildByTag(RoomMillionBackLayer::kTag);
+        ASSERT_NE(back, nullptr) << driver().dump();
+        eng::Node* panel = back->getChildByTag(RoomMillionBackLayer::kContainerTag);
+        ASSERT_NE(panel, nullptr);
+        eng::Node* leave = panel->getChildByTag(RoomMillionBackLayer::kLeaveTag);
+        ASSERT_NE(leave, nullptr) << driver().dump(back);
+        const eng::Point at = panel->convertToWorldSpace(leave->getPosition());
+        driver().tap(at.x, at.y);
+        ASSERT_TRUE(pump([&] { return showsHall(); }));
+        ASSERT_TRUE(waitSent(1021, 1));
+        ASSERT_TRUE(waitSent(1014, 1));
+        takeJavaCalls();
+        ASSERT_TRUE(
+            push({MillionScript::win(2300000, 300000)}, [&] { return model_->money == 2300000; }));
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{"恭喜你，本场比赛压中300000"});
     }
     // The table state of the script with the player at `ownSeat`, fed.
     void seatAs(int ownSeat, int tableState = 0) {

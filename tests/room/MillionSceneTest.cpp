@@ -819,21 +819,7 @@ TEST_F(SceneTest, FromTheHallsItemIntoTheTableThroughADropAndBackToTheHallsResul
     million()->mySeatId = -1;
     driver().pressBack();
     live(0.5);
-    eng::Node* back = scene()->getChildByTag(RoomMillionBackLayer::kTag);
-    ASSERT_NE(back, nullptr);
-    eng::Node* panel = back->getChildByTag(RoomMillionBackLayer::kContainerTag);
-    ASSERT_NE(panel, nullptr);
-    eng::Node* leave = panel->getChildByTag(RoomMillionBackLayer::kLeaveTag);
-    ASSERT_NE(leave, nullptr) << driver().dump(back);
-    const eng::Point tapAt = panel->convertToWorldSpace(leave->getPosition());
-    driver().tap(tapAt.x, tapAt.y);
-    ASSERT_TRUE(pump([&] { return showsHall(); }));
-    ASSERT_TRUE(waitSent(1021, 1));
-    ASSERT_TRUE(waitSent(1014, 1));
-    takeJavaCalls();
-    ASSERT_TRUE(
-        push({MillionScript::win(2300000, 300000)}, [&] { return model_->money == 2300000; }));
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{"恭喜你，本场比赛压中300000"});
+    leaveAndHearAResult();
     EXPECT_TRUE(showsHall());
 }
 
